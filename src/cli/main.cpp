@@ -1,0 +1,76 @@
+// tavik-cli: the engine of Tavik Uninstaller without the windows, for scripts and tests.
+//
+//   tavik-cli list [--json] [--all]
+//
+// Exit codes: 0 done, 1 the operation failed, 2 bad command line.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/record_output.h"
+#include "inventory/installed_programs.h"
+#include "version.h"
+
+namespace tavik::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr wchar_t kUsage[] =
+    L"Usage: tavik-cli COMMAND [OPTIONS]\n"
+    L"\n"
+    L"Commands:\n"
+    L"  list [--json] [--all]   the installed programs in record order; --json prints the\n"
+    L"                          records as a JSON array, --all includes hidden records\n"
+    L"  help                    this text\n"
+    L"  version                 the program's version\n";
+
+int UsageError(const std::wstring& message) {
+  WriteError(L"tavik-cli: " + message + L" (try \"tavik-cli help\")\n");
+  return kUsageError;
+}
+
+int ListCommand(const std::vector<std::wstring>& args) {
+  std::wstring error;
+  auto parsed = ParseArguments(args, {{L"--json", L"--all"}, {}}, error);
+  if (!parsed) return UsageError(L"list: " + error);
+
+  TSoftInfoList list;
+  CollectInstalledPrograms(list);
+  auto records = SelectRecords(list, parsed->Has(L"--all"));
+  if (parsed->Has(L"--json")) WriteOutUtf8(RecordsJson(records));
+  else WriteOut(RecordsTable(records));
+  return 0;
+}
+
+int Run(const std::vector<std::wstring>& arguments) {
+  if (arguments.empty()) return UsageError(L"no command given");
+  const std::wstring& command = arguments[0];
+  std::vector<std::wstring> rest(arguments.begin() + 1, arguments.end());
+  if (command == L"list") return ListCommand(rest);
+  if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
+    WriteOut(kUsage);
+    return 0;
+  }
+  if (command == L"version" || command == L"--version") {
+    WriteOut(std::wstring(L"tavik-cli ") + TAVIK_VERSION_TEXT_W + L"\n");
+    return 0;
+  }
+  return UsageError(L"unknown command \"" + command + L"\"");
+}
+
+}  // namespace
+}  // namespace tavik::cli
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::wstring> arguments(argv + 1, argv + argc);
+  try {
+    return tavik::cli::Run(arguments);
+  } catch (const std::exception&) {
+    tavik::cli::WriteError(L"tavik-cli: out of memory or internal error\n");
+    return 1;
+  }
+}

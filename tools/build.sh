@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds a target: tools/build.sh native|windows. Configures once, then builds incrementally.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+case "${1:-}" in
+  native)
+    [ -f "$BUILD/native/build.ninja" ] ||
+      cmake -S "$ROOT" -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build "$BUILD/native"
+    ;;
+  windows)
+    [ -f "$BUILD/windows/build.ninja" ] ||
+      cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+        -DTAVIK_TEST_PREFIX="$BUILD/wine-test-prefix" -DTAVIK_WINE_HOME="$WINE_HOME" >/dev/null
+    cmake --build "$BUILD/windows"
+    ;;
+  *) echo "usage: tools/build.sh native|windows" >&2; exit 2 ;;
+esac

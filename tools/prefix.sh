@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes a Wine prefix: tools/prefix.sh DEST [fresh]
+# A 64-bit prefix with 32-bit support is booted once into a template in the cache; DEST is a copy of
+# it. Without "fresh" an existing DEST is kept; with it DEST is replaced by a new copy.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+dest=$1; mode=${2:-keep}
+template="$CACHE/prefix-template-$(wine --version | tr -c 'A-Za-z0-9.\n-' _)"
+
+if [ ! -f "$template/system.reg" ]; then
+  echo "booting a new Wine prefix template (once per machine)" >&2
+  rm -rf "$template.tmp"
+  in_prefix "$template.tmp" env WINEARCH=win64 wineboot -i >/dev/null 2>&1
+  in_prefix "$template.tmp" wineserver -w
+  mv "$template.tmp" "$template"
+fi
+
+if [ "$mode" = fresh ] || [ ! -f "$dest/system.reg" ]; then
+  in_prefix "$dest" wineserver -k 2>/dev/null || true
+  rm -rf "$dest"
+  mkdir -p "$(dirname "$dest")"
+  cp -a "$template" "$dest"
+fi
