@@ -49,3 +49,9 @@ add_test(NAME wine.imports
           -P ${CMAKE_SOURCE_DIR}/cmake/check_imports.cmake)
 
 include(tests/fixtures/fixtures.cmake)
+
+# Benchmarks: programs that print figures (tools/bench-*.sh drive them).
+add_executable(inventory_bench tools/bench/inventory_bench.cpp)
+target_compile_definitions(inventory_bench PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
+target_link_options(inventory_bench PRIVATE -municode)
+target_link_libraries(inventory_bench PRIVATE tavik_platform)

@@ -67,12 +67,22 @@ constexpr int kCommonFolderCsidl[13] = {
 
 }  // namespace
 
-TAppFrame::TAppFrame()
-    : commonAppData_(SpecialFolderPath(CSIDL_COMMON_APPDATA)),
-      appData_(SpecialFolderPath(CSIDL_APPDATA)),
-      programFolder_(tavik::ProgramFolder()) {}
+const std::wstring& TAppFrame::CommonAppData() const {
+  if (!commonAppData_) commonAppData_ = SpecialFolderPath(CSIDL_COMMON_APPDATA);
+  return *commonAppData_;
+}
 
-std::wstring TAppFrame::ProfilesRoot() const { return ProfilesRootOf(appData_); }
+const std::wstring& TAppFrame::UserAppData() const {
+  if (!appData_) appData_ = SpecialFolderPath(CSIDL_APPDATA);
+  return *appData_;
+}
+
+const std::wstring& TAppFrame::ProgramFolder() const {
+  if (!programFolder_) programFolder_ = tavik::ProgramFolder();
+  return *programFolder_;
+}
+
+std::wstring TAppFrame::ProfilesRoot() const { return ProfilesRootOf(UserAppData()); }
 
 std::wstring TAppFrame::UserFolder(int kind) const {
   switch (kind) {
@@ -94,7 +104,7 @@ std::wstring TAppFrame::Folder(PathFolder folder) const {
     case PathFolder::System: return SystemFolder();
     case PathFolder::Windows: return WindowsFolder();
     case PathFolder::DesktopDirectory: return SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
-    case PathFolder::AppData: return appData_;
+    case PathFolder::AppData: return UserAppData();
     case PathFolder::ProgramFiles: return SpecialFolderPath(CSIDL_PROGRAM_FILES);
     case PathFolder::UserProfile: return EnvironmentVariable(L"USERPROFILE");
     case PathFolder::Programs: return SpecialFolderPath(CSIDL_PROGRAMS);
@@ -106,7 +116,7 @@ std::wstring TAppFrame::Folder(PathFolder folder) const {
     case PathFolder::CommonPrograms: return SpecialFolderPath(CSIDL_COMMON_PROGRAMS);
     case PathFolder::CommonDesktop: return SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY);
     case PathFolder::CommonFavorites: return SpecialFolderPath(CSIDL_COMMON_FAVORITES);
-    case PathFolder::CommonAppData: return commonAppData_;
+    case PathFolder::CommonAppData: return CommonAppData();
   }
   return {};
 }

@@ -1,7 +1,9 @@
 // TAppFrame: the special folders by kind number, the profiles root, and path-variable expansion
-// with the machine's folders. Created for each use; cheap to make.
+// with the machine's folders. Created for each use; cheap to make, because each folder is read
+// from the shell only when it is first asked for (the shell's folder look-ups are slow).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "inventory/path_variables.h"
@@ -10,12 +12,10 @@ namespace tavik {
 
 class TAppFrame : public PathFolderSource {
  public:
-  TAppFrame();
-
-  const std::wstring& CommonAppData() const { return commonAppData_; }
-  const std::wstring& UserAppData() const { return appData_; }
+  const std::wstring& CommonAppData() const;
+  const std::wstring& UserAppData() const;
   // The running program's folder, with a trailing backslash.
-  const std::wstring& ProgramFolder() const { return programFolder_; }
+  const std::wstring& ProgramFolder() const;
   // The folder that holds every user's profile ("C:\Users"), without a trailing backslash.
   std::wstring ProfilesRoot() const;
 
@@ -30,9 +30,9 @@ class TAppFrame : public PathFolderSource {
   bool FolderExists(const std::wstring& path) const override;
 
  private:
-  std::wstring commonAppData_;
-  std::wstring appData_;
-  std::wstring programFolder_;
+  mutable std::optional<std::wstring> commonAppData_;
+  mutable std::optional<std::wstring> appData_;
+  mutable std::optional<std::wstring> programFolder_;
 };
 
 // The install location cleaned like an uninstall command (launchers at the start or after a
