@@ -5,7 +5,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${BINARY}")
 endif()
 set(newer RegDeleteKeyExW RegDeleteTreeW IsWow64Process Wow64DisableWow64FsRedirection
-          Wow64RevertWow64FsRedirection ChangeWindowMessageFilter SHGetKnownFolderPath)
+          Wow64RevertWow64FsRedirection ChangeWindowMessageFilter SHGetKnownFolderPath
+          GetTickCount64 AddVectoredExceptionHandler InitializeConditionVariable
+          InitializeSRWLock)
 set(found "")
 foreach(name IN LISTS newer)
   if(dump MATCHES "[ \t]${name}\n")

@@ -19,6 +19,11 @@ target_link_libraries(tavik_platform PUBLIC tavik_rules shell32 advapi32)
 target_link_libraries(tavik_platform PRIVATE tavik_oldest_windows)
 target_compile_options(tavik_platform PRIVATE -Wall -Wextra -Werror=return-type)
 
+# Every program links this object: it keeps newer runtime imports out of the import table.
+add_library(tavik_legacy_imports OBJECT src/sys/legacy_imports.cpp)
+target_link_libraries(tavik_legacy_imports PRIVATE tavik_oldest_windows)
+link_libraries(tavik_legacy_imports)
+
 add_executable(tavik-cli src/cli/main.cpp src/cli/console.cpp assets/tavik-cli.rc)
 target_include_directories(tavik-cli PRIVATE src assets)
 target_link_options(tavik-cli PRIVATE -municode)
