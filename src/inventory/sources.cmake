@@ -1,0 +1,21 @@
+# Software inventory: records, uninstall entries, path variables and command clean-up.
+target_sources(tavik_rules PRIVATE
+  src/inventory/soft_info.cpp
+  src/inventory/uninstall_entry.cpp
+  src/inventory/path_variables.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/inventory/path_variables_test.cpp
+  tests/inventory/uninstall_entry_test.cpp
+  tests/inventory/duplicate_filter_test.cpp
+)
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/inventory/app_frame.cpp
+    src/inventory/installed_programs.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/inventory/app_frame_test.cpp
+    tests/inventory/installed_programs_test.cpp
+  )
+endif()
