@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 600):
-#   tools/fuzz.sh [SECONDS] [TARGET...]
+#   tools/fuzz.sh [SECONDS] [TARGET...]   (every *_fuzz target when none is named)
 # Corpora are kept in the cache folder; findings (crash files) land in build/fuzz/findings.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -11,9 +11,11 @@ if ! command -v clang++-14 >/dev/null; then
 fi
 cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DTAVIK_FUZZ=ON >/dev/null
+cmake --build "$BUILD/fuzz"
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(command_line_fuzz)
-cmake --build "$BUILD/fuzz" --target "${targets[@]}"
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(cd "$BUILD/fuzz" && ls -- *_fuzz)
+fi
 mkdir -p "$BUILD/fuzz/findings"
 for target in "${targets[@]}"; do
   corpus="$CACHE/fuzz-corpus/$target"

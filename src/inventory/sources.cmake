@@ -19,3 +19,4 @@ if(WIN32)
     tests/inventory/installed_programs_test.cpp
   )
 endif()
+list(APPEND TAVIK_FUZZERS command_line_fuzz)
