@@ -1,0 +1,123 @@
+#include "sys/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sys/text.h"
+#include "test_support/registry_fixture.h"
+
+namespace tavik {
+namespace {
+
+using test::ScratchFolder;
+
+// The file's bytes, or "<missing>" when it cannot be read.
+std::string FileBytes(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The names in a folder, without "." and "..", sorted.
+std::vector<std::wstring> FolderNames(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Names = std::vector<std::wstring>;
+
+bool OnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST(AtomicFile, CreatesAndReplacesWhole) {
+  ScratchFolder folder(L"TavikAtomicFile");
+  const std::wstring path = folder.Path() + L"\\data.bin";
+  const std::string large(3 * 1024 * 1024 + 17, 'L');
+  const std::string cases[] = {
+      "first content, longer than the next",
+      std::string("bin\0ary\r\n\xFF", 11),
+      large,
+      "",
+      "last",
+  };
+  for (const auto& bytes : cases) {
+    ASSERT_TRUE(WriteFileAtomically(path, bytes)) << "size " << bytes.size();
+    EXPECT_TRUE(FileBytes(path) == bytes) << "size " << bytes.size();
+    EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.bin"}) << "size " << bytes.size();
+  }
+}
+
+TEST(AtomicFile, MissingFolderCreatesNothing) {
+  ScratchFolder folder(L"TavikAtomicMissing");
+  EXPECT_FALSE(WriteFileAtomically(folder.Path() + L"\\absent\\data.bin", "x"));
+  EXPECT_TRUE(FolderNames(folder.Path()).empty());
+  EXPECT_FALSE(WriteFileAtomically(L"", "x"));
+}
+
+// Each failure of the swap must leave the old file as it was and take the temporary file away.
+TEST(AtomicFile, FailedSwapKeepsTheOldFile) {
+  ScratchFolder folder(L"TavikAtomicKeep");
+  const std::wstring path = folder.Path() + L"\\data.ini";
+
+  // A read-only target (Windows' rename refuses it; Wine's alone would replace it).
+  folder.WriteFile(L"data.ini", "old");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WriteFileAtomically(path, "new")) << "read-only target";
+  EXPECT_EQ(FileBytes(path), "old") << "read-only target";
+  EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.ini"}) << "read-only target";
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // A folder in the target's place.
+  const std::wstring sub = folder.Path() + L"\\sub";
+  ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+  EXPECT_FALSE(WriteFileAtomically(sub, "new")) << "folder as target";
+  Names names = FolderNames(folder.Path());
+  RemoveDirectoryW(sub.c_str());
+  EXPECT_EQ(names, (Names{L"data.ini", L"sub"})) << "folder as target";
+}
+
+// A target that another handle holds open without delete sharing (a reader of the file). Windows
+// refuses to replace it. Wine replaces it as a Unix rename would: the reader goes on reading the
+// old content to its end, so nobody sees half a file there either.
+TEST(AtomicFile, TargetOpenElsewhere) {
+  ScratchFolder folder(L"TavikAtomicOpen");
+  const std::wstring path = folder.Path() + L"\\data.ini";
+  folder.WriteFile(L"data.ini", "old");
+  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const bool replaced = WriteFileAtomically(path, "new");
+  char buffer[8] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(reader, buffer, sizeof buffer, &read, nullptr));
+  CloseHandle(reader);
+  EXPECT_EQ(std::string(buffer, read), "old");
+  EXPECT_EQ(replaced, OnWine());
+  EXPECT_EQ(FileBytes(path), replaced ? "new" : "old");
+  EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.ini"});
+}
+
+}  // namespace
+}  // namespace tavik
