@@ -20,12 +20,19 @@ echo "== native suite"
 (cd "$BUILD/native" && ctest --output-on-failure)
 
 echo "== wine suites"
-# A fresh prefix for every run; a persistent wineserver keeps each program start cheap.
+# A fresh prefix for every run; a persistent wineserver keeps each program start cheap. Window
+# tests draw on a virtual display of our own, which Wine takes at the server's first program.
 bash "$ROOT/tools/prefix.sh" "$TAVIK_TEST_PREFIX" fresh
-stop_server() { in_prefix "$TAVIK_TEST_PREFIX" wineserver -k 2>/dev/null || true; }
-trap stop_server EXIT
+stop_servers() {
+  in_prefix "$TAVIK_TEST_PREFIX" wineserver -k 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+trap stop_servers EXIT
+start_virtual_display
 in_prefix "$TAVIK_TEST_PREFIX" wineserver -p
-in_prefix "$TAVIK_TEST_PREFIX" wine cmd /c exit >/dev/null 2>&1 || true
+# The first program starts Wine's services; they keep the output they inherit open for as long as
+# the server lives, so they must not inherit ctest's.
+in_prefix "$TAVIK_TEST_PREFIX" wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 (cd "$BUILD/windows" && ctest --output-on-failure)
 
 echo "all suites passed in $(( $(date +%s) - started )) s"

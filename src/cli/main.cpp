@@ -1,6 +1,7 @@
 // tavik-cli: the engine of Tavik Uninstaller without the windows, for scripts and tests.
 //
 //   tavik-cli list [--json] [--all]
+//   tavik-cli info --index N [--json]
 //
 // Exit codes: 0 done, 1 the operation failed, 2 bad command line.
 #include <windows.h>
@@ -8,49 +9,36 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
+#include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/record_output.h"
-#include "inventory/installed_programs.h"
 #include "version.h"
 
 namespace tavik::cli {
-namespace {
-
-constexpr int kUsageError = 2;
-
-constexpr wchar_t kUsage[] =
-    L"Usage: tavik-cli COMMAND [OPTIONS]\n"
-    L"\n"
-    L"Commands:\n"
-    L"  list [--json] [--all]   the installed programs in record order; --json prints the\n"
-    L"                          records as a JSON array, --all includes hidden records\n"
-    L"  help                    this text\n"
-    L"  version                 the program's version\n";
 
 int UsageError(const std::wstring& message) {
   WriteError(L"tavik-cli: " + message + L" (try \"tavik-cli help\")\n");
   return kUsageError;
 }
 
-int ListCommand(const std::vector<std::wstring>& args) {
-  std::wstring error;
-  auto parsed = ParseArguments(args, {{L"--json", L"--all"}, {}}, error);
-  if (!parsed) return UsageError(L"list: " + error);
+namespace {
 
-  TSoftInfoList list;
-  CollectInstalledPrograms(list);
-  auto records = SelectRecords(list, parsed->Has(L"--all"));
-  if (parsed->Has(L"--json")) WriteOutUtf8(RecordsJson(records));
-  else WriteOut(RecordsTable(records));
-  return 0;
-}
+constexpr wchar_t kUsage[] =
+    L"Usage: tavik-cli COMMAND [OPTIONS]\n"
+    L"\n"
+    L"Commands:\n"
+    L"  list [--json] [--all]     the installed programs in record order; --json prints the\n"
+    L"                            records as a JSON array, --all includes hidden records\n"
+    L"  info --index N [--json]   record N with its uninstaller's folder and date, its icon\n"
+    L"                            file, the guessed install date and its last use\n"
+    L"  help                      this text\n"
+    L"  version                   the program's version\n";
 
 int Run(const std::vector<std::wstring>& arguments) {
   if (arguments.empty()) return UsageError(L"no command given");
   const std::wstring& command = arguments[0];
   std::vector<std::wstring> rest(arguments.begin() + 1, arguments.end());
   if (command == L"list") return ListCommand(rest);
+  if (command == L"info") return InfoCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

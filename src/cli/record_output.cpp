@@ -15,39 +15,44 @@ std::vector<IndexedRecord> SelectRecords(const TSoftInfoList& list, bool include
 std::string RecordsJson(const std::vector<IndexedRecord>& records) {
   JsonWriter json;
   json.BeginArray();
-  for (const auto& [index, r] : records) {
+  for (const auto& record : records) {
     json.BeginObject();
-    json.Key("Index"); json.Integer(int64_t(index));
-    json.Key("DisplayName"); json.String(r->DisplayName);
-    json.Key("HelpLink"); json.String(r->HelpLink);
-    json.Key("Publisher"); json.String(r->Publisher);
-    json.Key("DisplayVersion"); json.String(r->DisplayVersion);
-    json.Key("URLInfoAbout"); json.String(r->URLInfoAbout);
-    json.Key("URLUpdateInfo"); json.String(r->URLUpdateInfo);
-    json.Key("InstallDate"); json.String(r->InstallDate);
-    json.Key("UseSize"); json.String(r->UseSize);
-    json.Key("RootKey"); json.String(r->RootKey);
-    json.Key("KeyPath"); json.String(r->KeyPath);
-    json.Key("UninstallString"); json.String(r->UninstallString);
-    json.Key("DisplayIcon"); json.String(r->DisplayIcon);
-    json.Key("InstallLocation"); json.String(r->InstallLocation);
-    json.Key("IconIndex"); json.Integer(r->IconIndex);
-    json.Key("ImageIndex"); json.Integer(r->ImageIndex);
-    json.Key("Size"); json.Integer(r->Size);
-    json.Key("InstallDateT"); json.Number(r->InstallDateT.Days());
-    json.Key("LastAccessDate"); json.Number(r->LastAccessDate.Days());
-    json.Key("Is64Bit"); json.Boolean(r->Is64Bit);
-    json.Key("IsUpdate"); json.Boolean(r->IsUpdate);
-    json.Key("IsToolbar"); json.Boolean(r->IsToolbar);
-    json.Key("Hidden"); json.Boolean(r->Hidden);
-    json.Key("IsSystemComponent"); json.Boolean(r->IsSystemComponent);
-    json.Key("ToolbarCLSID"); json.String(r->ToolbarCLSID);
-    json.Key("ToolbarFile"); json.String(r->ToolbarFile);
-    json.Key("Readme"); json.String(r->Readme);
+    WriteRecordFields(json, record);
     json.EndObject();
   }
   json.EndArray();
   return json.Text() + "\n";
+}
+
+void WriteRecordFields(JsonWriter& json, const IndexedRecord& record) {
+  const auto& [index, r] = record;
+  json.Key("Index"); json.Integer(int64_t(index));
+  json.Key("DisplayName"); json.String(r->DisplayName);
+  json.Key("HelpLink"); json.String(r->HelpLink);
+  json.Key("Publisher"); json.String(r->Publisher);
+  json.Key("DisplayVersion"); json.String(r->DisplayVersion);
+  json.Key("URLInfoAbout"); json.String(r->URLInfoAbout);
+  json.Key("URLUpdateInfo"); json.String(r->URLUpdateInfo);
+  json.Key("InstallDate"); json.String(r->InstallDate);
+  json.Key("UseSize"); json.String(r->UseSize);
+  json.Key("RootKey"); json.String(r->RootKey);
+  json.Key("KeyPath"); json.String(r->KeyPath);
+  json.Key("UninstallString"); json.String(r->UninstallString);
+  json.Key("DisplayIcon"); json.String(r->DisplayIcon);
+  json.Key("InstallLocation"); json.String(r->InstallLocation);
+  json.Key("IconIndex"); json.Integer(r->IconIndex);
+  json.Key("ImageIndex"); json.Integer(r->ImageIndex);
+  json.Key("Size"); json.Integer(r->Size);
+  json.Key("InstallDateT"); json.Number(r->InstallDateT.Days());
+  json.Key("LastAccessDate"); json.Number(r->LastAccessDate.Days());
+  json.Key("Is64Bit"); json.Boolean(r->Is64Bit);
+  json.Key("IsUpdate"); json.Boolean(r->IsUpdate);
+  json.Key("IsToolbar"); json.Boolean(r->IsToolbar);
+  json.Key("Hidden"); json.Boolean(r->Hidden);
+  json.Key("IsSystemComponent"); json.Boolean(r->IsSystemComponent);
+  json.Key("ToolbarCLSID"); json.String(r->ToolbarCLSID);
+  json.Key("ToolbarFile"); json.String(r->ToolbarFile);
+  json.Key("Readme"); json.String(r->Readme);
 }
 
 std::wstring RecordsTable(const std::vector<IndexedRecord>& records) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_writer.h"
 #include "inventory/soft_info.h"
 
 namespace tavik::cli {
@@ -18,6 +19,8 @@ struct IndexedRecord {
 std::vector<IndexedRecord> SelectRecords(const TSoftInfoList& list, bool includeHidden);
 
 std::string RecordsJson(const std::vector<IndexedRecord>& records);
+// The record's keys ("Index" and the field names) into an object that the caller has begun.
+void WriteRecordFields(JsonWriter& json, const IndexedRecord& record);
 std::wstring RecordsTable(const std::vector<IndexedRecord>& records);
 
 }  // namespace tavik::cli

@@ -1,0 +1,18 @@
+// The commands of tavik-cli. Each takes the arguments after its name and returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavik::cli {
+
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+// Prints "tavik-cli: MESSAGE" as one line on standard error and returns kUsageError.
+int UsageError(const std::wstring& message);
+
+int ListCommand(const std::vector<std::wstring>& args);
+int InfoCommand(const std::vector<std::wstring>& args);
+
+}  // namespace tavik::cli
