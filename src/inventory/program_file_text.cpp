@@ -37,7 +37,7 @@ std::wstring ExtractProgramFile(std::wstring_view input, const ProgramFileContex
   }
 
   constexpr std::wstring_view kSystemRoot = L"\\systemroot";
-  if (AsciiLower(text).rfind(kSystemRoot, 0) == 0)
+  if (StartsWithIgnoreCase(text, kSystemRoot))
     text = context.WindowsFolder() + text.substr(kSystemRoot.size());
 
   EraseFirst(text, L"%1");
@@ -55,7 +55,7 @@ std::wstring ExtractProgramFile(std::wstring_view input, const ProgramFileContex
   if (drive != std::wstring::npos && drive > 1) text.erase(0, drive - 1);
 
   constexpr std::wstring_view kRunDll = L"rundll32.exe ";
-  if (AsciiLower(text).rfind(kRunDll, 0) == 0) {
+  if (StartsWithIgnoreCase(text, kRunDll)) {
     std::wstring rest = text.substr(kRunDll.size());
     if (context.FileExists(rest)) return rest;
     std::wstring inWindows = context.WindowsFolder() + L"\\" + rest;

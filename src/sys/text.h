@@ -15,6 +15,7 @@ std::wstring AsciiLower(std::wstring_view text);
 bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b);
 bool ContainsIgnoreCase(std::wstring_view text, std::wstring_view part);
 bool StartsWith(std::wstring_view text, std::wstring_view prefix);
+bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix);
 bool EndsWithIgnoreCase(std::wstring_view text, std::wstring_view suffix);
 
 // Removes leading and trailing characters with codes up to the blank (blanks and control

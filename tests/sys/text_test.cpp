@@ -16,6 +16,8 @@ TEST(Text, CaseFoldingTouchesOnlyAsciiLetters) {
   EXPECT_FALSE(EqualsIgnoreCase(L"abc", L"abcd"));
   EXPECT_TRUE(ContainsIgnoreCase(L"Update for Windows (kb123)", L"KB"));
   EXPECT_TRUE(EndsWithIgnoreCase(L"setup.MSI", L".msi"));
+  EXPECT_TRUE(StartsWithIgnoreCase(L"RunDll32.exe x", L"rundll32.exe "));
+  EXPECT_FALSE(StartsWithIgnoreCase(L"run", L"rundll32"));
   EXPECT_FALSE(EndsWithIgnoreCase(L"msi", L".msi"));
 }
 
