@@ -18,8 +18,8 @@ target_link_libraries(tavik_platform PUBLIC tavik_rules shell32 advapi32 ole32 u
 target_link_libraries(tavik_platform PRIVATE tavik_oldest_windows)
 target_compile_options(tavik_platform PRIVATE -Wall -Wextra -Werror=return-type)
 
-add_executable(tavik-cli src/cli/main.cpp src/cli/console.cpp src/cli/list_command.cpp
-  src/cli/info_command.cpp assets/tavik-cli.rc)
+# tavik-cli: its command files are listed in src/cli/sources.cmake.
+add_executable(tavik-cli assets/tavik-cli.rc)
 target_include_directories(tavik-cli PRIVATE src assets)
 target_link_options(tavik-cli PRIVATE -municode)
 target_link_libraries(tavik-cli PRIVATE tavik_platform tavik_oldest_windows)

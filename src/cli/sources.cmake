@@ -8,3 +8,11 @@ target_sources(tavik_rules PRIVATE
 target_sources(tavik_rule_tests PRIVATE
   tests/cli/output_test.cpp
 )
+if(WIN32)
+  target_sources(tavik-cli PRIVATE
+    src/cli/main.cpp
+    src/cli/console.cpp
+    src/cli/list_command.cpp
+    src/cli/info_command.cpp
+  )
+endif()

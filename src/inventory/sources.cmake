@@ -24,3 +24,7 @@ if(WIN32)
   )
 endif()
 list(APPEND TAVIK_FUZZERS command_line_fuzz)
+
+# Browser toolbars and extensions; the software cache, analysis thread and category views.
+include(src/inventory/toolbars.cmake OPTIONAL)
+include(src/inventory/categories.cmake OPTIONAL)
