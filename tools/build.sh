@@ -4,13 +4,12 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 case "${1:-}" in
   native)
-    [ -f "$BUILD/native/build.ninja" ] ||
-      cmake -S "$ROOT" -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    # Configured every time: a subsystem's CMake list that appeared since is picked up.
+    cmake -S "$ROOT" -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build "$BUILD/native"
     ;;
   windows)
-    [ -f "$BUILD/windows/build.ninja" ] ||
-      cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja \
+    cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DTAVIK_TEST_PREFIX="$BUILD/wine-test-prefix" -DTAVIK_WINE_HOME="$WINE_HOME" >/dev/null
     cmake --build "$BUILD/windows"

@@ -53,8 +53,8 @@ bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
   // The handle must be closed before the rename; a failing close means the data may be lost.
   written = CloseHandle(file.release()) && written;
   // One rename puts the new file in place of the old. MOVEFILE_WRITE_THROUGH returns only when
-  // the rename has reached the disk. On Windows a target open elsewhere without delete sharing
-  // makes it fail, and the old file stays.
+  // the rename has reached the disk. A target open elsewhere without delete sharing makes it
+  // fail, and the old file stays.
   if (written && MoveFileExW(temporary.c_str(), path.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;

@@ -24,7 +24,8 @@ std::string FileBytes(const std::wstring& path) {
   std::string bytes;
   char buffer[65536];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    bytes.append(buffer, read);
   CloseHandle(file);
   return bytes;
 }
@@ -45,11 +46,6 @@ std::vector<std::wstring> FolderNames(const std::wstring& folder) {
 }
 
 using Names = std::vector<std::wstring>;
-
-bool OnWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 TEST(AtomicFile, CreatesAndReplacesWhole) {
   ScratchFolder folder(L"TavikAtomicFile");
@@ -89,6 +85,15 @@ TEST(AtomicFile, FailedSwapKeepsTheOldFile) {
   EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.ini"}) << "read-only target";
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
+  // A target that another handle holds open without delete sharing (a reader of the file).
+  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFileAtomically(path, "new")) << "target open elsewhere";
+  CloseHandle(reader);
+  EXPECT_EQ(FileBytes(path), "old") << "target open elsewhere";
+  EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.ini"}) << "target open elsewhere";
+
   // A folder in the target's place.
   const std::wstring sub = folder.Path() + L"\\sub";
   ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
@@ -96,27 +101,6 @@ TEST(AtomicFile, FailedSwapKeepsTheOldFile) {
   Names names = FolderNames(folder.Path());
   RemoveDirectoryW(sub.c_str());
   EXPECT_EQ(names, (Names{L"data.ini", L"sub"})) << "folder as target";
-}
-
-// A target that another handle holds open without delete sharing (a reader of the file). Windows
-// refuses to replace it. Wine replaces it as a Unix rename would: the reader goes on reading the
-// old content to its end, so nobody sees half a file there either.
-TEST(AtomicFile, TargetOpenElsewhere) {
-  ScratchFolder folder(L"TavikAtomicOpen");
-  const std::wstring path = folder.Path() + L"\\data.ini";
-  folder.WriteFile(L"data.ini", "old");
-  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  const bool replaced = WriteFileAtomically(path, "new");
-  char buffer[8] = {};
-  DWORD read = 0;
-  EXPECT_TRUE(ReadFile(reader, buffer, sizeof buffer, &read, nullptr));
-  CloseHandle(reader);
-  EXPECT_EQ(std::string(buffer, read), "old");
-  EXPECT_EQ(replaced, OnWine());
-  EXPECT_EQ(FileBytes(path), replaced ? "new" : "old");
-  EXPECT_EQ(FolderNames(folder.Path()), Names{L"data.ini"});
 }
 
 }  // namespace
