@@ -7,7 +7,11 @@ set -euo pipefail
 source "$(dirname "$0")/tools/common.sh"
 
 bash "$ROOT/tools/install-deps.sh"
-bash "$ROOT/tools/build.sh" windows >&2
+mkdir -p "$BUILD"
+if ! bash "$ROOT/tools/build.sh" windows >"$BUILD/run-build.log" 2>&1; then
+  cat "$BUILD/run-build.log" >&2
+  exit 1
+fi
 DEMO_PREFIX="$CACHE/demo-prefix"
 bash "$ROOT/tools/demo-prefix.sh" "$DEMO_PREFIX" >&2
 
