@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "inventory/app_frame.h"
+#include "inventory/toolbars.h"
 #include "inventory/uninstall_entry.h"
 #include "sys/folders.h"
 #include "sys/locale.h"
@@ -102,10 +103,15 @@ size_t EnumerateUninstallEntries(TSoftInfoList& list, bool view64) {
 }
 
 void CollectInstalledPrograms(TSoftInfoList& list) {
+  const bool wow64 = IsWow64();
   EnumerateUninstallEntries(list, false);
-  if (IsWow64()) EnumerateUninstallEntries(list, true);
-  // The registry's programs are the first list.size() records here; browser toolbars and
-  // extensions join after them and are matched against those records.
+  if (wow64) EnumerateUninstallEntries(list, true);
+  // The registry's programs are the first `programs` records; browser toolbars and extensions
+  // join after them and are matched against those records.
+  const size_t programs = list.size();
+  EnumerateToolbars(list, false);
+  if (wow64) EnumerateToolbars(list, true);
+  MatchToolbars(list, programs);
 }
 
 }  // namespace tavik

@@ -11,7 +11,8 @@ namespace tavik {
 // Uninstall entries are read below this key of both roots.
 inline constexpr wchar_t kUninstallKeyPath[] = L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-// Appends every installed program to `list`, then folds duplicates.
+// Appends every installed program to `list`: the uninstall entries of both views (duplicates
+// folded), then browser toolbars and extensions, matched to the programs they belong to.
 void CollectInstalledPrograms(TSoftInfoList& list);
 
 // One registry pass over both roots in one view; appends a record for each accepted entry, runs
