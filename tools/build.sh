@@ -9,8 +9,11 @@ case "${1:-}" in
     cmake --build "$BUILD/native"
     ;;
   windows)
+    # libpng, giflib and zlib, cross-built once into the cache.
+    bash "$ROOT/tools/deps/build-image-libs.sh"
     cmake -S "$ROOT" -B "$BUILD/windows" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+        -DTAVIK_DEPS_DIR="$CACHE/deps/i686" \
         -DTAVIK_TEST_PREFIX="$BUILD/wine-test-prefix" -DTAVIK_WINE_HOME="$WINE_HOME" >/dev/null
     cmake --build "$BUILD/windows"
     ;;

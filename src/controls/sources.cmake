@@ -13,3 +13,49 @@ if(WIN32)
     tests/controls/component_table_test.cpp
   )
 endif()
+# Pictures: premultiplied pixels, frame timing and GIF frame composition (rules).
+target_sources(tavik_rules PRIVATE
+  src/controls/pixel_rules.cpp
+  src/controls/frame_timing.cpp
+  src/controls/gif_compositor.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/controls/pixel_rules_test.cpp
+)
+# Pictures: PNG and GIF decoding into premultiplied DIB sections (libpng, giflib, zlib).
+if(WIN32)
+  include(cmake/image-libs.cmake)
+  target_sources(tavik_platform PRIVATE
+    src/controls/dib_section.cpp
+    src/controls/picture_file.cpp
+    src/controls/png_image.cpp
+    src/controls/gif_animation.cpp
+    src/controls/skin.cpp
+  )
+  target_link_libraries(tavik_platform PUBLIC tavik::png tavik::gif tavik::zlib gdi32 msimg32)
+  target_sources(tavik_platform_tests PRIVATE
+    tests/controls/png_image_test.cpp
+    tests/controls/gif_animation_test.cpp
+  )
+endif()
+# The skin: the pictures that assets/skin/draw_skin.py draws at build time (listed in
+# assets/skin/pictures.txt), embedded as RCDATA resources named by file name by the object library
+# tavik_skin. A program that shows them links tavik_skin; skin_catalog.inc gives the tests sizes.
+if(WIN32)
+  find_program(TAVIK_PYTHON3 python3 REQUIRED)
+  set(TAVIK_SKIN_DIR ${CMAKE_BINARY_DIR}/skin)
+  file(GLOB tavik_skin_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/skin/*.py)
+  add_custom_command(
+    OUTPUT ${TAVIK_SKIN_DIR}/skin.rc ${TAVIK_SKIN_DIR}/skin_catalog.inc
+    COMMAND ${TAVIK_PYTHON3} ${CMAKE_SOURCE_DIR}/assets/skin/draw_skin.py ${TAVIK_SKIN_DIR}
+    DEPENDS ${tavik_skin_scripts} ${CMAKE_SOURCE_DIR}/assets/skin/pictures.txt
+    COMMENT "Drawing the skin pictures"
+    VERBATIM)
+  add_library(tavik_skin OBJECT ${TAVIK_SKIN_DIR}/skin.rc)
+  target_link_libraries(tavik_platform_tests PRIVATE tavik_skin)
+  target_sources(tavik_platform_tests PRIVATE
+    tests/controls/skin_test.cpp
+    ${TAVIK_SKIN_DIR}/skin_catalog.inc
+  )
+  target_include_directories(tavik_platform_tests PRIVATE ${TAVIK_SKIN_DIR})
+endif()
