@@ -14,5 +14,6 @@ int UsageError(const std::wstring& message);
 
 int ListCommand(const std::vector<std::wstring>& args);
 int InfoCommand(const std::vector<std::wstring>& args);
+int RemoveEntryCommand(const std::vector<std::wstring>& args);
 
 }  // namespace tavik::cli

@@ -1,7 +1,9 @@
 // tavik-cli: the engine of Tavik Uninstaller without the windows, for scripts and tests.
 //
 //   tavik-cli list [--json] [--all]
+//   tavik-cli list [--category C] [--search TEXT] [--analyze] [--json]
 //   tavik-cli info --index N [--json]
+//   tavik-cli remove-entry --index N
 //
 // Exit codes: 0 done, 1 the operation failed, 2 bad command line.
 #include <windows.h>
@@ -28,8 +30,19 @@ constexpr wchar_t kUsage[] =
     L"Commands:\n"
     L"  list [--json] [--all]     the installed programs in record order; --json prints the\n"
     L"                            records as a JSON array, --all includes hidden records\n"
+    L"  list [--category C] [--search TEXT] [--analyze] [--json]\n"
+    L"                            the rows of a category as the program's list shows them:\n"
+    L"                            caption and ten sub-items (size, install date, version,\n"
+    L"                            publisher, help link, folder, root key, key path, record\n"
+    L"                            index, 64-bit as -1 or 0) with what the software cache\n"
+    L"                            supplied; C is all (the default), toolbars, recent, large,\n"
+    L"                            rarely or updates; --search keeps the programs whose name\n"
+    L"                            contains TEXT; --analyze runs one analysis pass first and\n"
+    L"                            writes the cache\n"
     L"  info --index N [--json]   record N with its uninstaller's folder and date, its icon\n"
     L"                            file, the guessed install date and its last use\n"
+    L"  remove-entry --index N    deletes the uninstall entry of record N from the registry\n"
+    L"                            (the program itself stays installed)\n"
     L"  help                      this text\n"
     L"  version                   the program's version\n";
 
@@ -39,6 +52,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   std::vector<std::wstring> rest(arguments.begin() + 1, arguments.end());
   if (command == L"list") return ListCommand(rest);
   if (command == L"info") return InfoCommand(rest);
+  if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

@@ -71,4 +71,44 @@ std::wstring RecordsTable(const std::vector<IndexedRecord>& records) {
          (records.size() == 1 ? L" program\n" : L" programs\n");
 }
 
+namespace {
+
+void AppendCell(std::wstring& line, const std::wstring& text) {
+  for (wchar_t c : text) line += c < L' ' ? L' ' : c;
+}
+
+}  // namespace
+
+std::wstring RowsText(const std::vector<InventoryRow>& rows) {
+  std::wstring text =
+      L"Caption\tSize\tInstalled\tVersion\tPublisher\tHelp link\tLocation\tRoot key\t"
+      L"Key path\tIndex\t64-bit\n";
+  for (const auto& row : rows) {
+    AppendCell(text, row.Caption);
+    for (const auto& subItem : row.SubItems) {
+      text += L'\t';
+      AppendCell(text, subItem);
+    }
+    text += L'\n';
+  }
+  return text;
+}
+
+std::string RowsJson(const std::vector<InventoryRow>& rows) {
+  JsonWriter json;
+  json.BeginArray();
+  for (const auto& row : rows) {
+    json.BeginObject();
+    json.Key("Caption"); json.String(row.Caption);
+    json.Key("ImageIndex"); json.Integer(row.ImageIndex);
+    json.Key("SubItems");
+    json.BeginArray();
+    for (const auto& subItem : row.SubItems) json.String(subItem);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  return json.Text() + "\n";
+}
+
 }  // namespace tavik::cli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "inventory/inventory_rows.h"
 #include "inventory/soft_info.h"
 
 namespace tavik::cli {
@@ -22,5 +23,12 @@ std::string RecordsJson(const std::vector<IndexedRecord>& records);
 // The record's keys ("Index" and the field names) into an object that the caller has begun.
 void WriteRecordFields(JsonWriter& json, const IndexedRecord& record);
 std::wstring RecordsTable(const std::vector<IndexedRecord>& records);
+
+// The rows of a category view as the list shows them. Text: a header line, then one line per row
+// with the caption and the ten sub-items separated by tabs (a tab or line break inside a text
+// becomes a blank). JSON: an array of objects with "Caption", "ImageIndex" and "SubItems" (the
+// ten sub-items in order).
+std::wstring RowsText(const std::vector<InventoryRow>& rows);
+std::string RowsJson(const std::vector<InventoryRow>& rows);
 
 }  // namespace tavik::cli

@@ -14,5 +14,13 @@ if(WIN32)
     src/cli/console.cpp
     src/cli/list_command.cpp
     src/cli/info_command.cpp
+    src/cli/remove_entry_command.cpp
   )
+endif()
+if(WIN32)
+  # tavik-cli's category rows, the software cache and remove-entry, driven from the host.
+  add_test(NAME wine.cli.category_rows
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/category_rows_test.py
+            --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.cli.category_rows PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
 endif()

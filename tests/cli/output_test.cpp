@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "cli/arguments.h"
@@ -57,6 +58,27 @@ TEST(CliJson, HiddenRecordsOnlyWithAllAndIndexesKept) {
   EXPECT_EQ(visible[1].index, 2u);
   EXPECT_EQ(SelectRecords(list, true).size(), 3u);
   EXPECT_EQ(RecordsJson({}), "[]\n");
+}
+
+TEST(CliRows, CaptionAndTenSubItems) {
+  InventoryRow row;
+  row.Caption = L"Orbit\tSketch(x64)";
+  row.ImageIndex = 3;
+  row.SubItems = {L"1.50 KB", L"3/4/2026", L"0.9", L"Quill\nwork", L"-", L"C:\\Orbit\\",
+                  L"HKEY_LOCAL_MACHINE", L"\\SOFTWARE\\X", L"12", L"-1"};
+  EXPECT_EQ(RowsText({row}),
+            L"Caption\tSize\tInstalled\tVersion\tPublisher\tHelp link\tLocation\tRoot key\t"
+            L"Key path\tIndex\t64-bit\n"
+            L"Orbit Sketch(x64)\t1.50 KB\t3/4/2026\t0.9\tQuill work\t-\tC:\\Orbit\\\t"
+            L"HKEY_LOCAL_MACHINE\t\\SOFTWARE\\X\t12\t-1\n");
+  std::string json = RowsJson({row});
+  EXPECT_NE(json.find("\"Caption\": \"Orbit\\tSketch(x64)\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"ImageIndex\": 3,"), std::string::npos) << json;
+  std::regex subItems("\"SubItems\": \\[([^\\]]*)\\]");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(json, match, subItems)) << json;
+  EXPECT_EQ(std::count(match[1].first, match[1].second, ','), 9) << json;
+  EXPECT_EQ(RowsJson({}), "[]\n");
 }
 
 TEST(CliArguments, FlagsOptionsAndErrors) {

@@ -1,0 +1,30 @@
+// The image lists that hold the programs' icons: small (16x16) for the list's rows and the
+// leftover tree, large (32x32), and 48x48. Each starts with the system's default program icon at
+// index 0, the image of every program whose own icon is not (yet) extracted.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "sys/handles.h"
+
+namespace tavik {
+
+struct ImageListTraits {
+  using Handle = HIMAGELIST;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ImageList_Destroy(h); }
+};
+using UniqueImageList = UniqueHandle<ImageListTraits>;
+
+// A 32-bit image list with mask of that icon size, holding the default program icon at index 0;
+// empty when the system cannot make one.
+UniqueImageList CreateProgramImageList(int iconSize);
+
+struct ProgramImageLists {
+  ProgramImageLists();
+  UniqueImageList Small, Large, Huge;
+};
+
+}  // namespace tavik
