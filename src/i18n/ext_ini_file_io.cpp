@@ -8,34 +8,13 @@
 
 #include "i18n/ext_ini_file.h"
 #include "sys/atomic_file.h"
+#include "sys/file_read.h"
 #include "sys/handles.h"
 #include "sys/locale.h"
 
 namespace tavik {
 
 namespace {
-
-// The whole file; false when it cannot be opened or read. Others may read it meanwhile, but not
-// write it.
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size;
-  // A 32-bit process could not hold the text of a larger file anyway.
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > INT_MAX / 4) return false;
-  bytes.resize(size_t(size.QuadPart));
-  size_t total = 0;
-  while (total < bytes.size()) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data() + total, DWORD(bytes.size() - total), &read, nullptr))
-      return false;
-    if (read == 0) break;  // the file became shorter since its size was taken
-    total += read;
-  }
-  bytes.resize(total);
-  return true;
-}
 
 bool AnsiToText(std::string_view bytes, std::wstring& text) {
   text.clear();
@@ -75,7 +54,7 @@ bool TextToAnsi(std::wstring_view text, std::string& bytes) {
 bool TExtIniFile::LoadFromFile(const std::wstring& path) {
   try {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFile(path, bytes, ReadSharing::DenyWriters, INT_MAX / 4)) return false;
     ByteOrderMark mark = DetectByteOrderMark(bytes);
     std::string_view body = std::string_view(bytes).substr(mark.length);
     std::wstring text;

@@ -12,6 +12,7 @@
 #include "inventory/installed_programs.h"
 #include "inventory/toolbar_rules.h"
 #include "sys/file_ops.h"
+#include "sys/file_read.h"
 #include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/registry.h"
@@ -93,28 +94,6 @@ void AddFirefoxToolbars(TSoftInfoList& list) {
   } while (FindNextFileW(find.get(), &entry));
 }
 
-// The whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
-  UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size;
-  // A 32-bit process could not hold the text of a larger file anyway.
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > INT_MAX / 4) return false;
-  bytes.resize(size_t(size.QuadPart));
-  size_t total = 0;
-  while (total < bytes.size()) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data() + total, DWORD(bytes.size() - total), &read, nullptr))
-      return false;
-    if (read == 0) break;  // the file became shorter since its size was taken
-    total += read;
-  }
-  bytes.resize(total);
-  return true;
-}
-
 }  // namespace
 
 size_t EnumerateToolbars(TSoftInfoList& list, bool view64) {
@@ -138,7 +117,7 @@ bool IsFirefoxInstalled() {
 std::wstring ReadExtensionName(const std::wstring& path) {
   try {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return {};
+    if (!ReadWholeFile(path, bytes, ReadSharing::AllowWriters, INT_MAX / 4)) return {};
     return ExtensionNameFromText(InstallRdfText(bytes));
   } catch (const std::bad_alloc&) {
     return {};

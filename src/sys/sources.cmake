@@ -35,6 +35,7 @@ if(WIN32)
     src/sys/file_version.cpp
     src/sys/shortcut.cpp
     src/sys/app_data.cpp
+    src/sys/file_read.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/registry_test.cpp

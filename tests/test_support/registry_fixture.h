@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tavik::test {
 
@@ -48,5 +49,10 @@ class ScratchFolder {
  private:
   std::wstring path_;
 };
+
+// The file's bytes, or "<missing>" when it cannot be read.
+std::string FileBytes(const std::wstring& path);
+// The names in a folder, without "." and "..", sorted.
+std::vector<std::wstring> FolderNames(const std::wstring& folder);
 
 }  // namespace tavik::test

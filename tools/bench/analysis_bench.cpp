@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "inventory/folder_size.h"
 #include "inventory/installed_programs.h"
 #include "inventory/program_image_lists.h"
@@ -140,18 +141,8 @@ void BareWalk(const std::wstring& folder, int64_t& total, size_t& files) {
   FindClose(find);
 }
 
-template <typename F>
-double Milliseconds(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using tavik::bench::Median;
+using tavik::bench::Milliseconds;
 
 size_t BenchRecordsWithSize(const TSoftInfoList& records) {
   return size_t(std::count_if(records.begin(), records.end(), [](const auto& r) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "inventory/installed_programs.h"
 
 namespace {
@@ -134,18 +135,8 @@ size_t BareLoop() {
   return bytesRead;
 }
 
-template <typename F>
-double Milliseconds(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using tavik::bench::Median;
+using tavik::bench::Milliseconds;
 
 int Measure() {
   constexpr int kRounds = 5;
