@@ -21,7 +21,7 @@ for target in "${targets[@]}"; do
   corpus="$CACHE/fuzz-corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for $seconds s"
-  "$BUILD/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len=512 \
+  "$BUILD/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-4096}" \
     -artifact_prefix="$BUILD/fuzz/findings/$target-" -print_final_stats=1 2>&1 |
     grep -E "^(stat::|#[0-9]+ +DONE|==[0-9]+==ERROR|SUMMARY)" || true
 done
