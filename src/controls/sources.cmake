@@ -59,3 +59,20 @@ if(WIN32)
   )
   target_include_directories(tavik_platform_tests PRIVATE ${TAVIK_SKIN_DIR})
 endif()
+# The skinned list scroll bar: its arithmetic (rules), the window base class and the bar itself.
+target_sources(tavik_rules PRIVATE
+  src/controls/scroll_bar_rules.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/controls/scroll_bar_rules_test.cpp
+)
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/controls/window_base.cpp
+    src/controls/list_scroll_bar.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/controls/window_base_test.cpp
+    tests/controls/list_scroll_bar_test.cpp
+  )
+endif()

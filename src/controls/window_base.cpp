@@ -1,0 +1,115 @@
+#include "controls/window_base.h"
+
+namespace tavik {
+
+TWindowBase::~TWindowBase() {
+  if (window_ == nullptr) return;
+  const HWND window = window_;
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  window_ = nullptr;
+  DestroyWindow(window);
+}
+
+bool TWindowBase::Destroy() { return window_ != nullptr && DestroyWindow(window_) != FALSE; }
+
+TWindowBase* TWindowBase::FromHandle(HWND window) {
+  if (window == nullptr) return nullptr;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &WindowProcedure)
+    return nullptr;
+  return reinterpret_cast<TWindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool TWindowBase::RegisterWindowClass(const wchar_t* className, UINT classStyle, HCURSOR cursor) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW known = {};
+  known.cbSize = sizeof(known);
+  if (GetClassInfoExW(instance, className, &known) != FALSE)
+    return known.lpfnWndProc == &WindowProcedure;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.style = classStyle;
+  wc.lpfnWndProc = &WindowProcedure;
+  wc.hInstance = instance;
+  wc.hCursor = cursor != nullptr ? cursor : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.lpszClassName = className;
+  return RegisterClassExW(&wc) != 0;
+}
+
+HWND TWindowBase::CreateWindowFor(const wchar_t* className, const wchar_t* title, DWORD style,
+                                  DWORD exStyle, int x, int y, int width, int height, HWND parent,
+                                  UINT_PTR id) {
+  if (window_ != nullptr) return nullptr;
+  const HMENU menu = (style & WS_CHILD) != 0 ? reinterpret_cast<HMENU>(id) : nullptr;
+  CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu,
+                  GetModuleHandleW(nullptr), this);
+  return window_;  // set at WM_NCCREATE, cleared again when creation failed
+}
+
+LRESULT CALLBACK TWindowBase::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  auto* self = reinterpret_cast<TWindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    self = create != nullptr ? static_cast<TWindowBase*>(create->lpCreateParams) : nullptr;
+    if (self != nullptr) {
+      self->window_ = window;
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+  }
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = self->OnMessage(message, wParam, lParam);
+  } catch (...) {
+    result = 0;
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+  }
+  return result;
+}
+
+LRESULT TWindowBase::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT TWindowBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(*reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_SIZE:
+      OnSize(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_ERASEBKGND:
+      if (PaintsWholeClient()) return TRUE;
+      break;
+    case WM_PAINT:
+      return Paint();
+    case WM_PRINTCLIENT:
+      return PrintClient(reinterpret_cast<HDC>(wParam));
+  }
+  return DefaultMessage(message, wParam, lParam);
+}
+
+LRESULT TWindowBase::Paint() {
+  PAINTSTRUCT ps = {};
+  const HDC dc = BeginPaint(window_, &ps);
+  if (dc == nullptr) return 0;
+  if (!OnPaint(dc, ps.rcPaint) && ps.fErase)
+    FillRect(dc, &ps.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  EndPaint(window_, &ps);
+  return 0;
+}
+
+LRESULT TWindowBase::PrintClient(HDC dc) {
+  RECT client = {};
+  GetClientRect(window_, &client);
+  if (dc != nullptr && OnPaint(dc, client)) return 0;
+  return DefaultMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+}  // namespace tavik
