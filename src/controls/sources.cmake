@@ -76,3 +76,22 @@ if(WIN32)
     tests/controls/list_scroll_bar_test.cpp
   )
 endif()
+# Image buttons, the page control without tabs and the label: their choices (rules) and windows.
+target_sources(tavik_rules PRIVATE
+  src/controls/note_rules.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/controls/note_rules_test.cpp
+)
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/controls/image_note.cpp
+    src/controls/page_note.cpp
+    src/controls/glow_label.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/controls/image_note_test.cpp
+    tests/controls/page_note_test.cpp
+    tests/controls/glow_label_test.cpp
+  )
+endif()

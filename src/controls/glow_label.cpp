@@ -1,0 +1,286 @@
+#include "controls/glow_label.h"
+
+#include <utility>
+#include <vector>
+
+#include "controls/image_note.h"
+#include "controls/note_rules.h"
+
+namespace tavik {
+
+namespace {
+
+int SystemDrawText(HDC dc, std::wstring& text, RECT& rect, UINT format) {
+  std::vector<wchar_t> buffer(text.begin(), text.end());
+  buffer.push_back(L'\0');
+  return DrawTextW(dc, buffer.data(), static_cast<int>(text.size()), &rect, format);
+}
+
+// A font selected into a device context for the scope.
+class SelectedFont {
+ public:
+  SelectedFont(HDC dc, HFONT font) : dc_(dc), old_(SelectObject(dc, font)) {}
+  ~SelectedFont() { SelectObject(dc_, old_); }
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+}  // namespace
+
+TGlowLabel::TGlowLabel()
+    : color_(GetSysColor(COLOR_BTNFACE)),
+      fontColor_(GetSysColor(COLOR_WINDOWTEXT)),
+      font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
+      drawText_(&SystemDrawText) {}
+
+bool TGlowLabel::Create(HWND parent, int x, int y, const wchar_t* caption, UINT id, int width,
+                        int height, DWORD style) {
+  if (!RegisterWindowClass(kClassName, 0, nullptr)) return false;
+  if (CreateWindowFor(kClassName, caption != nullptr ? caption : L"", style | WS_CHILD, 0, x, y,
+                      width, height, parent, id) == nullptr)
+    return false;
+  AdjustBounds();
+  return true;
+}
+
+std::wstring TGlowLabel::Caption() const {
+  if (Handle() == nullptr) return std::wstring();
+  const int length = GetWindowTextLengthW(Handle());
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
+  return text;
+}
+
+void TGlowLabel::SetCaption(const std::wstring& caption) {
+  if (Handle() != nullptr) SetWindowTextW(Handle(), caption.c_str());
+}
+
+void TGlowLabel::SetAlignment(LabelAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  Redraw();
+}
+
+void TGlowLabel::SetLayout(LabelLayout layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  Redraw();
+}
+
+void TGlowLabel::SetWordWrap(bool wordWrap) {
+  if (wordWrap == wordWrap_) return;
+  wordWrap_ = wordWrap;
+  AdjustBounds();
+  Redraw();
+}
+
+void TGlowLabel::SetAutoSize(bool autoSize) {
+  if (autoSize) ellipsis_ = LabelEllipsis::None;
+  if (autoSize == autoSize_) return;
+  autoSize_ = autoSize;
+  AdjustBounds();
+  Redraw();
+}
+
+void TGlowLabel::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  Redraw();
+}
+
+void TGlowLabel::SetShowAccelChar(bool show) {
+  if (show == showAccelChar_) return;
+  showAccelChar_ = show;
+  AdjustBounds();
+  Redraw();
+}
+
+void TGlowLabel::SetEllipsisPosition(LabelEllipsis ellipsis) {
+  if (ellipsis != LabelEllipsis::None) autoSize_ = false;
+  if (ellipsis == ellipsis_) return;
+  ellipsis_ = ellipsis;
+  Redraw();
+}
+
+void TGlowLabel::SetGlowSize(int size) {
+  if (size == glowSize_) return;
+  glowSize_ = size;
+  Redraw();
+}
+
+void TGlowLabel::SetColor(COLORREF color) {
+  if (color == color_) return;
+  color_ = color;
+  Redraw();
+}
+
+void TGlowLabel::SetFontColor(COLORREF color) {
+  if (color == fontColor_) return;
+  fontColor_ = color;
+  Redraw();
+}
+
+HWND TGlowLabel::FocusControl() const {
+  return focusControl_ != nullptr && IsWindow(focusControl_) ? focusControl_ : nullptr;
+}
+
+bool TGlowLabel::Accelerate(wchar_t key) {
+  const HWND target = FocusControl();
+  if (!showAccelChar_ || target == nullptr || key == 0) return false;
+  if (key >= L'a' && key <= L'z') key = static_cast<wchar_t>(key - L'a' + L'A');
+  if (AcceleratorOf(Caption()) != key) return false;
+  SetFocus(target);
+  return true;
+}
+
+void TGlowLabel::SetDrawTextProcedure(DrawTextProcedure procedure) {
+  drawText_ = procedure ? std::move(procedure) : DrawTextProcedure(&SystemDrawText);
+  Redraw();
+}
+
+LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT: {
+      const LRESULT result = DefaultMessage(message, wParam, lParam);
+      AdjustBounds();
+      Redraw();
+      return result;
+    }
+    case WM_SETFONT:
+      font_ = wParam != 0 ? reinterpret_cast<HFONT>(wParam)
+                          : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      AdjustBounds();
+      if (LOWORD(lParam) != 0) Redraw();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+  }
+  return TWindowBase::OnMessage(message, wParam, lParam);
+}
+
+UINT TGlowLabel::TextFormat() const {
+  UINT format = DT_EXPANDTABS;
+  if (alignment_ == LabelAlignment::Right) format |= DT_RIGHT;
+  if (alignment_ == LabelAlignment::Center) format |= DT_CENTER;
+  if (wordWrap_) format |= DT_WORDBREAK;
+  if (!showAccelChar_) format |= DT_NOPREFIX;
+  return format;
+}
+
+void TGlowLabel::AdjustBounds() {
+  if (Handle() == nullptr || !autoSize_) return;
+  const HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return;
+  RECT bounds = {};
+  GetWindowRect(Handle(), &bounds);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Handle()), reinterpret_cast<POINT*>(&bounds), 2);
+  RECT measured = {0, 0, bounds.right - bounds.left, 0};
+  std::wstring text = MeasuredCaption(Caption(), showAccelChar_);
+  {
+    SelectedFont font(screen, font_);
+    drawText_(screen, text, measured, TextFormat() | DT_CALCRECT);
+  }
+  ReleaseDC(nullptr, screen);
+  const int width = measured.right - measured.left, height = measured.bottom - measured.top;
+  const int x = alignment_ == LabelAlignment::Right ? bounds.right - width : bounds.left;
+  SetWindowPos(Handle(), nullptr, x, bounds.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring TGlowLabel::ShownText(HDC dc, const RECT& client, UINT format) {
+  std::wstring base = Caption();
+  if (ellipsis_ == LabelEllipsis::None || autoSize_ || !wordWrap_ ||
+      ellipsis_ == LabelEllipsis::Path)
+    return base;
+  std::wstring dots = L"...";
+  RECT dotsSize = {};
+  drawText_(dc, dots, dotsSize, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  RECT narrowed = client;
+  narrowed.right -= dotsSize.right - dotsSize.left;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const int clientHeight = client.bottom - client.top;
+  std::wstring shown = base;
+  for (;;) {
+    RECT measured = narrowed;
+    std::wstring measuring = shown;
+    drawText_(dc, measuring, measured, format | DT_CALCRECT);
+    const int height = measured.bottom - measured.top;
+    if (height <= clientHeight || height <= metrics.tmHeight || base.empty()) break;
+    base = CutAtLastBlank(base);
+    shown = base + L"...";
+  }
+  return shown;
+}
+
+void TGlowLabel::Redraw() {
+  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+bool TGlowLabel::OnPaint(HDC dc, const RECT& area) {
+  RECT client = {};
+  GetClientRect(Handle(), &client);
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return true;
+  const HDC memory = CreateCompatibleDC(dc);
+  const HBITMAP buffer = memory != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+  if (buffer == nullptr) {
+    if (memory != nullptr) DeleteDC(memory);
+    Draw(dc, width, height);
+    return true;
+  }
+  const HGDIOBJ old = SelectObject(memory, buffer);
+  Draw(memory, width, height);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory,
+         area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(buffer);
+  DeleteDC(memory);
+  return true;
+}
+
+void TGlowLabel::Draw(HDC dc, int width, int height) {
+  const RECT client = {0, 0, width, height};
+  if (!transparent_ || !DrawParentBackground(Handle(), dc)) {
+    const HBRUSH brush = CreateSolidBrush(color_);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+  }
+  SelectedFont font(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  UINT format = TextFormat();
+  std::wstring text = ShownText(dc, client, format);
+  if (ellipsis_ != LabelEllipsis::None && !autoSize_) {
+    if (ellipsis_ == LabelEllipsis::Path) format |= DT_PATH_ELLIPSIS;
+    if (ellipsis_ == LabelEllipsis::End) format |= DT_END_ELLIPSIS;
+    if (ellipsis_ == LabelEllipsis::Word) format |= DT_WORD_ELLIPSIS;
+  }
+  RECT place = client;
+  if (layout_ != LabelLayout::Top) {
+    RECT measured = client;
+    std::wstring measuring = text;
+    drawText_(dc, measuring, measured, format | DT_CALCRECT);
+    const int textHeight = measured.bottom - measured.top;
+    place.top = layout_ == LabelLayout::Center ? (height - textHeight) / 2 : height - textHeight;
+  }
+  if (IsWindowEnabled(Handle())) {
+    SetTextColor(dc, fontColor_);
+    drawText_(dc, text, place, format);
+    return;
+  }
+  RECT raised = place;
+  OffsetRect(&raised, 1, 1);
+  std::wstring again = text;
+  SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+  drawText_(dc, again, raised, format);
+  SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+  drawText_(dc, text, place, format);
+}
+
+}  // namespace tavik

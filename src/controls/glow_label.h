@@ -1,0 +1,103 @@
+// TGlowLabel: the label of every window. It draws its caption plainly in its font and font
+// colour, over its colour or, when transparent, over its parent's painting, with the usual label
+// options: alignment, vertical layout, word wrap, auto size (on at first: the label takes the
+// size of its text, a right-aligned one keeping its right edge), an accelerator sign that can be
+// turned off, an ellipsis position, a focus control for its accelerator, and a glow size that
+// is kept for the windows that set it but changes nothing in the drawing. A disabled label draws
+// its text embossed (highlight one pixel down and right, shadow in place).
+// The caption is the window text (SetWindowText / WM_SETTEXT), the font WM_SETFONT.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/window_base.h"
+
+namespace tavik {
+
+enum class LabelAlignment { Left, Right, Center };
+enum class LabelLayout { Top, Center, Bottom };
+enum class LabelEllipsis { None, Path, End, Word };
+
+class TGlowLabel : public TWindowBase {
+ public:
+  static constexpr const wchar_t* kClassName = L"TavikLabel";
+  static constexpr int kDefaultWidth = 65, kDefaultHeight = 17;
+
+  // Draws or measures (DT_CALCRECT) text into a device context as DrawText does; it may change
+  // the rectangle. The default is the system's DrawTextW.
+  using DrawTextProcedure = std::function<int(HDC dc, std::wstring& text, RECT& rect, UINT format)>;
+
+  TGlowLabel();
+
+  // A child of `parent`, hidden unless `style` says WS_VISIBLE; false on failure. An auto-sized
+  // label takes the size of its caption at once.
+  bool Create(HWND parent, int x, int y, const wchar_t* caption, UINT id = 0,
+              int width = kDefaultWidth, int height = kDefaultHeight,
+              DWORD style = WS_CHILD | WS_VISIBLE);
+
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& caption);
+
+  LabelAlignment Alignment() const { return alignment_; }
+  void SetAlignment(LabelAlignment alignment);
+  LabelLayout Layout() const { return layout_; }
+  void SetLayout(LabelLayout layout);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+  bool AutoSize() const { return autoSize_; }
+  // Turning it on sets the ellipsis position to none.
+  void SetAutoSize(bool autoSize);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool show);
+  LabelEllipsis EllipsisPosition() const { return ellipsis_; }
+  // Any position but none turns auto size off.
+  void SetEllipsisPosition(LabelEllipsis ellipsis);
+  int GlowSize() const { return glowSize_; }
+  void SetGlowSize(int size);
+  // 0xBBGGRR; the background is the system's face colour, the text the window-text colour.
+  COLORREF Color() const { return color_; }
+  void SetColor(COLORREF color);
+  COLORREF FontColor() const { return fontColor_; }
+  void SetFontColor(COLORREF color);
+  HFONT Font() const { return font_; }
+
+  // The control that the caption's accelerator focuses; none once that window is gone.
+  HWND FocusControl() const;
+  void SetFocusControl(HWND control) { focusControl_ = control; }
+  // The owner passes the key of an Alt+key (WM_SYSCHAR) or dialog mnemonic: when it is this
+  // label's accelerator, the focus control gets the focus; false otherwise.
+  bool Accelerate(wchar_t key);
+
+  void SetDrawTextProcedure(DrawTextProcedure procedure);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnPaint(HDC dc, const RECT& area) override;
+  bool PaintsWholeClient() const override { return true; }
+
+ private:
+  UINT TextFormat() const;
+  // The caption as drawn into `client`: shortened word by word for a word-wrapped label with end
+  // or word ellipsis.
+  std::wstring ShownText(HDC dc, const RECT& client, UINT format);
+  void AdjustBounds();
+  void Draw(HDC dc, int width, int height);
+  void Redraw();
+
+  LabelAlignment alignment_ = LabelAlignment::Left;
+  LabelLayout layout_ = LabelLayout::Top;
+  LabelEllipsis ellipsis_ = LabelEllipsis::None;
+  bool wordWrap_ = false, autoSize_ = true, transparent_ = false, showAccelChar_ = true;
+  int glowSize_ = 0;
+  COLORREF color_, fontColor_;
+  HFONT font_;
+  HWND focusControl_ = nullptr;
+  DrawTextProcedure drawText_;
+};
+
+}  // namespace tavik
