@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/buffered_paint.h"
 #include "controls/image_note.h"
 #include "controls/note_rules.h"
 
@@ -224,24 +225,9 @@ void TGlowLabel::Redraw() {
 }
 
 bool TGlowLabel::OnPaint(HDC dc, const RECT& area) {
-  RECT client = {};
-  GetClientRect(Handle(), &client);
-  const int width = client.right, height = client.bottom;
-  if (width <= 0 || height <= 0) return true;
-  const HDC memory = CreateCompatibleDC(dc);
-  const HBITMAP buffer = memory != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
-  if (buffer == nullptr) {
-    if (memory != nullptr) DeleteDC(memory);
-    Draw(dc, width, height);
-    return true;
-  }
-  const HGDIOBJ old = SelectObject(memory, buffer);
-  Draw(memory, width, height);
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory,
-         area.left, area.top, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(buffer);
-  DeleteDC(memory);
+  PaintBuffered(Handle(), dc, area, [this](HDC target, int width, int height) {
+    Draw(target, width, height);
+  });
   return true;
 }
 

@@ -4,31 +4,12 @@
 
 #include <utility>
 
+#include "controls/buffered_paint.h"
 #include "controls/skin.h"
 
 namespace tavik {
 
 namespace {
-
-// A memory DC with one bitmap selected, both given back at the end of the scope.
-class MemoryDc {
- public:
-  MemoryDc(HDC like, HBITMAP bitmap) : dc_(CreateCompatibleDC(like)) {
-    if (dc_ != nullptr) old_ = SelectObject(dc_, bitmap);
-  }
-  ~MemoryDc() {
-    if (dc_ == nullptr) return;
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
-};
 
 // The window's bounds in its parent's client coordinates.
 RECT BoundsInParent(HWND window) {
@@ -192,24 +173,9 @@ void TImageNote::Redraw() {
 }
 
 bool TImageNote::OnPaint(HDC dc, const RECT& area) {
-  RECT client = {};
-  GetClientRect(Handle(), &client);
-  const int width = client.right, height = client.bottom;
-  if (width <= 0 || height <= 0) return true;
-  const HBITMAP buffer = CreateCompatibleBitmap(dc, width, height);
-  if (buffer == nullptr) {
-    Draw(dc, width, height);
-    return true;
-  }
-  {
-    MemoryDc memory(dc, buffer);
-    if (memory.get() != nullptr) {
-      Draw(memory.get(), width, height);
-      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top,
-             memory.get(), area.left, area.top, SRCCOPY);
-    }
-  }
-  DeleteObject(buffer);
+  PaintBuffered(Handle(), dc, area, [this](HDC target, int width, int height) {
+    Draw(target, width, height);
+  });
   return true;
 }
 
@@ -223,11 +189,8 @@ void TImageNote::Draw(HDC dc, int width, int height) const {
   if (imageIndex_ < 0 || imageIndex_ >= Count()) return;
   const DibSection& picture = items_[imageIndex_].picture;
   if (!picture) return;
-  MemoryDc source(dc, picture.Handle());
-  if (source.get() == nullptr) return;
-  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   const int w = stretch_ ? width : picture.Width(), h = stretch_ ? height : picture.Height();
-  AlphaBlend(dc, 0, 0, w, h, source.get(), 0, 0, picture.Width(), picture.Height(), blend);
+  BlendPicture(dc, picture, 0, 0, w, h);
 }
 
 }  // namespace tavik

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "controls/buffered_paint.h"
 #include "controls/skin.h"
 
 namespace tavik {
@@ -25,26 +26,6 @@ const wchar_t* const kHorizontalSkin[kScrollBarPictureCount] = {
     L"hscroll_thumb_hover.png", L"hscroll_thumb_hover_left.png",  L"hscroll_thumb_hover_right.png",
     L"hscroll_left.png",        L"hscroll_left_hover.png",        L"hscroll_right.png",
     L"hscroll_right_hover.png",
-};
-
-// A memory DC with one bitmap selected, both given back at the end of the scope.
-class MemoryDc {
- public:
-  MemoryDc(HDC like, HBITMAP bitmap) : dc_(CreateCompatibleDC(like)) {
-    if (dc_ != nullptr) old_ = SelectObject(dc_, bitmap);
-  }
-  ~MemoryDc() {
-    if (dc_ == nullptr) return;
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
 };
 
 }  // namespace
@@ -306,36 +287,15 @@ void TListScrollBar::SendScroll(int code, int high) {
 }
 
 bool TListScrollBar::OnPaint(HDC dc, const RECT& area) {
-  RECT client = {};
-  GetClientRect(Handle(), &client);
-  const int width = client.right, height = client.bottom;
-  if (width <= 0 || height <= 0) return true;
-  const HBITMAP buffer = CreateCompatibleBitmap(dc, width, height);
-  if (buffer == nullptr) {
-    Draw(dc, width, height);
-    return true;
-  }
-  {
-    MemoryDc memory(dc, buffer);
-    if (memory.get() != nullptr) {
-      Draw(memory.get(), width, height);
-      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top,
-             memory.get(), area.left, area.top, SRCCOPY);
-    }
-  }
-  DeleteObject(buffer);
+  PaintBuffered(Handle(), dc, area, [this](HDC target, int width, int height) {
+    Draw(target, width, height);
+  });
   return true;
 }
 
 void TListScrollBar::DrawPicture(HDC dc, ScrollBarPicture which, int x, int y, int width,
                                  int height) const {
-  const DibSection& picture = Picture(which);
-  if (!picture || width <= 0 || height <= 0) return;
-  MemoryDc source(dc, picture.Handle());
-  if (source.get() == nullptr) return;
-  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, x, y, width, height, source.get(), 0, 0, picture.Width(), picture.Height(),
-             blend);
+  BlendPicture(dc, Picture(which), x, y, width, height);
 }
 
 void TListScrollBar::Draw(HDC dc, int width, int height) const {

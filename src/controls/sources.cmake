@@ -27,6 +27,7 @@ if(WIN32)
   include(cmake/image-libs.cmake)
   target_sources(tavik_platform PRIVATE
     src/controls/dib_section.cpp
+    src/controls/buffered_paint.cpp
     src/controls/picture_file.cpp
     src/controls/png_image.cpp
     src/controls/gif_animation.cpp
