@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "inventory/inventory_rows.h"
+#include "inventory/program_image_lists.h"
+#include "inventory/software_info.h"
 #include "inventory/soft_info.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
@@ -136,5 +139,27 @@ inline std::string ReadTextFile(const std::wstring& path) {
   CloseHandle(file);
   return bytes;
 }
+
+// A test with a scratch program folder, a scratch cache file, the program's image lists and a
+// row list, starting TSoftwareInfo as the program does.
+class InventoryTest : public ::testing::Test {
+ protected:
+  static constexpr DWORD kPassTimeoutMs = 120000;
+
+  InventoryTest(const std::wstring& programs, const std::wstring& cache)
+      : programs_(programs), cacheFolder_(cache) {}
+
+  std::wstring CachePath() const { return cacheFolder_.In(L"SoftwareCache.ini"); }
+  std::unique_ptr<TSoftwareInfo> Start(bool analyse) {
+    return std::make_unique<TSoftwareInfo>(&rows_, images_.Small.get(), images_.Large.get(),
+                                           images_.Huge.get(), CachePath(), L"1 Item",
+                                           L"%d Items", analyse);
+  }
+
+  ProgramImageLists images_;
+  InventoryRowList rows_;
+  ProgramFolder programs_;
+  ProgramFolder cacheFolder_;
+};
 
 }  // namespace tavik::test

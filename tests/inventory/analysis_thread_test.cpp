@@ -21,18 +21,10 @@ using test::ProgramEntry;
 using test::ProgramFolder;
 using test::RecordIndexOf;
 
-constexpr DWORD kPassTimeoutMs = 120000;
-
-class AnalysisPass : public ::testing::Test {
+class AnalysisPass : public test::InventoryTest {
  protected:
-  AnalysisPass() : programs_(L"TavikTest Analysis"), cacheFolder_(L"TavikTest Analysis Cache") {}
+  AnalysisPass() : InventoryTest(L"TavikTest Analysis", L"TavikTest Analysis Cache") {}
 
-  std::wstring CachePath() const { return cacheFolder_.In(L"SoftwareCache.ini"); }
-  std::unique_ptr<TSoftwareInfo> Start(bool analyse) {
-    return std::make_unique<TSoftwareInfo>(&rows_, images_.Small.get(), images_.Large.get(),
-                                           images_.Huge.get(), CachePath(), L"1 Item",
-                                           L"%d Items", analyse);
-  }
   // Starts, runs one whole pass and ends, as a run of the program does.
   void AnalyseOnce() {
     auto info = Start(true);
@@ -43,11 +35,6 @@ class AnalysisPass : public ::testing::Test {
     EXPECT_TRUE(cache.LoadFromFile(CachePath()));
     return cache;
   }
-
-  ProgramImageLists images_;
-  InventoryRowList rows_;
-  ProgramFolder programs_;
-  ProgramFolder cacheFolder_;
 };
 
 TEST_F(AnalysisPass, CompletesRecordsRowsAndCache) {

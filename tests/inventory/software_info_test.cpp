@@ -24,18 +24,10 @@ using test::ProgramEntry;
 using test::ProgramFolder;
 using test::RecordIndexOf;
 
-constexpr DWORD kPassTimeoutMs = 120000;
-
-class SoftwareInfo : public ::testing::Test {
+class SoftwareInfo : public test::InventoryTest {
  protected:
-  SoftwareInfo() : programs_(L"TavikTest Inventory"), cacheFolder_(L"TavikTest Inventory Cache") {}
+  SoftwareInfo() : InventoryTest(L"TavikTest Inventory", L"TavikTest Inventory Cache") {}
 
-  std::wstring CachePath() const { return cacheFolder_.In(L"SoftwareCache.ini"); }
-  std::unique_ptr<TSoftwareInfo> Start(bool analyse) {
-    return std::make_unique<TSoftwareInfo>(&rows_, images_.Small.get(), images_.Large.get(),
-                                           images_.Huge.get(), CachePath(), L"1 Item",
-                                           L"%d Items", analyse);
-  }
   // Caption -> record index of the rows of a category, narrowed to the test's programs.
   std::map<std::wstring, std::wstring> Shown(TSoftwareInfo& info, int kind,
                                              const std::wstring& search = L"TavikTest") {
@@ -47,11 +39,6 @@ class SoftwareInfo : public ::testing::Test {
     }
     return shown;
   }
-
-  ProgramImageLists images_;
-  InventoryRowList rows_;
-  ProgramFolder programs_;
-  ProgramFolder cacheFolder_;
 };
 
 TEST_F(SoftwareInfo, CategoriesAtTheirBoundaries) {
