@@ -19,7 +19,7 @@ std::wstring_view RegistryRootName(RegistryRoot root);
 std::wstring RegPathText(RegistryRoot root, std::wstring_view keyPath, std::wstring_view valueName,
                          std::wstring_view data);
 
-// "{12345678-ABCD-EF01-2345-6789ABCDEF01}" -> "87654321DCBA10FE2143658709BADCFE"; empty unless the
+// "{12345678-ABCD-EF01-2345-6789ABCDEF01}" -> "87654321DCBA10FE32547698BADCFE10"; empty unless the
 // text has the 38 characters of a product code in braces.
 std::wstring PackedProductCode(std::wstring_view productCode);
 

@@ -1,0 +1,156 @@
+// TRegeditScanClasses: one leftover scan of one program. It runs the registry areas in a fixed
+// order and then the file-system scan, appending what it finds to two caller-owned result lists
+// in the order the leftover tree shows them. Each area records into its own category; a category
+// (and each group below it) records a key name once. The scan only reads.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inventory/soft_info.h"
+#include "leftovers/scan_items.h"
+#include "sys/handles.h"
+
+namespace tavik {
+
+// The forty categories; each area records into its own.
+enum class ScanCategory : uint8_t {
+  MachineClsid, ClassesRootClsid, UserClsid,
+  MachineAppId, ClassesRootAppId,
+  MachineTypeLib, ClassesRootTypeLib,
+  MachineProgId, ClassesRootProgId, UserClasses,
+  MachineInterface, ClassesRootInterface,
+  AllFilesMachine, AllFilesClassesRoot,
+  Toolbar, Extension, BrowserToolbar,
+  PreApproved, ExtensionSettingsMachine, ExtensionSettingsUser, ExtensionStats,
+  BrowserHelperObject,
+  RunMachine, RunUser,
+  AppPaths, ShellExtensions,
+  VendorMachine, VendorUser,
+  ControlPanel, Clients,
+  UninstallKey, InstallerData, MachineInstaller, UserInstaller, ClassesRootInstaller,
+  Services, Devices, Firewall, EventLog, ShellNameCache,
+  Count
+};
+static_assert(static_cast<int>(ScanCategory::Count) == 40);
+
+enum class ScanState : uint8_t { Running = 0, CancelRequested = 1, Idle = 2 };
+
+// The value of a key as text: strings unexpanded; a 32-bit number as signed decimal; any other
+// type as its bytes up to the first zero in the ANSI code page; empty when missing.
+std::wstring ReadValueText(HKEY key, const std::wstring& valueName);
+
+// The path a shortcut file points to, or "unable to resolve link". COM must be initialised on the
+// calling thread.
+std::wstring ResolveShortcut(const std::wstring& path);
+// Depth-first search below `base` for the first folder whose lower-cased name equals `target`;
+// the path, or empty. Names beginning with "." and links to elsewhere are passed over.
+std::wstring FindFolderByName(const std::wstring& base, const std::wstring& target);
+
+class TRegeditScanClasses {
+ public:
+  TRegeditScanClasses();
+  ~TRegeditScanClasses();
+  TRegeditScanClasses(const TRegeditScanClasses&) = delete;
+  TRegeditScanClasses& operator=(const TRegeditScanClasses&) = delete;
+
+  // Stores the result lists and the image list (may be null: no icons), copies the record and
+  // derives the search key. Precedes every scan.
+  void Init(TShowRegInfoList* regList, TFileInfoList* fileList, HWND owner,
+            const TSoftInfo& record, HIMAGELIST imageList);
+  void Scan();
+  void ScanFilesOnly();
+  void ScanToolbar(const std::wstring& clsid);
+  // May be called from another thread (a console's Ctrl+C) or from a message handler that the
+  // scan's message pumping runs.
+  void Cancel();
+  void Clear();
+
+  ScanState State() const { return state_.load(); }
+  bool Cancelled() const { return state_.load() == ScanState::CancelRequested; }
+  const std::wstring& SearchKey() const { return searchKey_; }
+  const TSoftInfo& Record() const { return record_; }
+  const std::vector<std::wstring>& ComponentPaths() const { return componentPaths_; }
+  void AddComponentPath(const std::wstring& path) { componentPaths_.push_back(path); }
+  void ClearComponentPaths() { componentPaths_.clear(); }
+  HIMAGELIST ImageList() const { return imageList_; }
+  TShowRegInfoList& RegItems() { return *regList_; }
+  TFileInfoList& FileItems() { return *fileList_; }
+
+  // ---- shared by the areas ----
+  TGroupList& Category(ScanCategory category) { return categories_[static_cast<size_t>(category)]; }
+
+  // Records the key at `keyPath` under `root` and its whole subtree into `list` under `name`;
+  // nothing when `list` holds `name` already or the key does not open. The new group or null.
+  TRegeditItemGroup* AddKey(TGroupList& list, HKEY root, std::wstring_view name,
+                            std::wstring_view keyPath);
+  // Records one value of an opened key (into `group` too when given).
+  void AddValue(const std::wstring& valueName, HKEY key, HKEY root, TRegeditItemGroup* group,
+                std::wstring_view keyPath);
+  // Opens a key read-only, in the record's view.
+  UniqueKey OpenKey(HKEY root, std::wstring_view keyPath) const;
+  REGSAM ViewAccess() const;
+  // Lets the window process pending messages (at most once per system tick).
+  void PumpMessages();
+
+  // ---- registry areas: classes, COM and shell ----
+  void ScanClassIds();                                                       // class identifiers
+  void ScanAppIdsByValue();                                                  // AppID by value
+  void ScanClasses(HKEY root, std::wstring_view base, ScanCategory category); // ProgIDs, types
+  void ScanCommonFileClasses();                                              // "*", exefile ...
+  void ScanInterfaces();
+  void ScanAllFilesHandlers();
+  void ScanRunEntries(HKEY root, std::wstring_view base, ScanCategory category);
+  void ScanAppPaths();
+  void ScanShellExtensionLists();
+  void ScanVendorKeys(HKEY root, std::wstring_view base, ScanCategory category);
+  void ScanControlPanel();
+  void ScanClients();
+
+  // ---- registry areas: uninstall key, installer, services, firewall, caches ----
+  void ScanUninstallKeyAndInstaller(const std::wstring& productCode);
+  void ScanServices();
+  void ScanFirewall();
+  void ScanEventLog();
+  void ScanShellNameCache();
+
+  // ---- file system ----
+  // `productCode` empty: no installer cache folder.
+  void ScanFiles(const std::wstring& productCode);
+  void AddFileItem(const std::wstring& path, int32_t kind, int64_t size);
+
+ private:
+  void ClearResults();
+
+  std::array<TGroupList, static_cast<size_t>(ScanCategory::Count)> categories_;
+  TShowRegInfoList* regList_ = nullptr;
+  TFileInfoList* fileList_ = nullptr;
+  HIMAGELIST imageList_ = nullptr;
+  HWND owner_ = nullptr;
+  TSoftInfo record_;
+  std::wstring searchKey_;
+  std::wstring uninstallKeyPath_;
+  std::vector<std::wstring> componentPaths_;
+  std::atomic<ScanState> state_{ScanState::Idle};
+  DWORD lastPump_ = 0;
+  TShowRegInfoList ownRegList_;   // stand-ins until Init gives the caller's lists
+  TFileInfoList ownFileList_;
+};
+
+// The search key of a record's install location: the location (its folder when it names a file),
+// lower-cased, with a trailing backslash. Empty when the location is empty, a drive root, a
+// network share root, the Windows or system folder, Program Files, a protected folder or a folder
+// the file operations refuse to treat as a program's.
+std::wstring DeriveSearchKey(const std::wstring& installLocation);
+
+// The folders never taken as a program's install folder, lower-cased with a trailing backslash.
+std::vector<std::wstring> ProtectedFolders();
+
+}  // namespace tavik

@@ -1,0 +1,22 @@
+# Leftover scan: its text rules, the scanner core, the registry areas and the file-system scan.
+target_sources(tavik_rules PRIVATE
+  src/leftovers/scan_rules.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/leftovers/scan_rules_test.cpp
+)
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/leftovers/scan_items.cpp
+    src/leftovers/regedit_scan.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/leftovers/regedit_scan_test.cpp
+  )
+  # The order of a whole scan (links every area; see scan_driver.cmake).
+  include(src/leftovers/scan_driver.cmake OPTIONAL)
+  # Registry areas: classes, COM and shell registrations.
+  include(src/leftovers/class_areas.cmake OPTIONAL)
+  # Registry areas: uninstall key, installer data, services, firewall, caches; the file system.
+  include(src/leftovers/system_areas.cmake OPTIONAL)
+endif()
