@@ -15,5 +15,6 @@ int UsageError(const std::wstring& message);
 int ListCommand(const std::vector<std::wstring>& args);
 int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
+int ScanCommand(const std::vector<std::wstring>& args);
 
 }  // namespace tavik::cli

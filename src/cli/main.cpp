@@ -4,6 +4,7 @@
 //   tavik-cli list [--category C] [--search TEXT] [--analyze] [--json]
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
+//   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
 //
 // Exit codes: 0 done, 1 the operation failed, 2 bad command line.
 #include <windows.h>
@@ -43,6 +44,13 @@ constexpr wchar_t kUsage[] =
     L"                            file, the guessed install date and its last use\n"
     L"  remove-entry --index N    deletes the uninstall entry of record N from the registry\n"
     L"                            (the program itself stays installed)\n"
+    L"  scan --index N | --name NAME | --file PATH | --record FILE --index N [--json]\n"
+    L"                            the leftovers an uninstall run would find for record N, the\n"
+    L"                            program of that name, a file removed by force, or record N\n"
+    L"                            of a saved \"list --json --all\" output (for a program that\n"
+    L"                            is gone from the list); registry items, then files and\n"
+    L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
+    L"                            Nothing is changed\n"
     L"  help                      this text\n"
     L"  version                   the program's version\n";
 
@@ -53,6 +61,9 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"list") return ListCommand(rest);
   if (command == L"info") return InfoCommand(rest);
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
+#ifdef TAVIK_SCAN_COMMAND
+  if (command == L"scan") return ScanCommand(rest);
+#endif
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

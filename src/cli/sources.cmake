@@ -4,10 +4,14 @@ target_sources(tavik_rules PRIVATE
   src/cli/json_writer.cpp
   src/cli/text_table.cpp
   src/cli/record_output.cpp
+  src/cli/json_reader.cpp
+  src/cli/record_json.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/cli/output_test.cpp
+  tests/cli/record_json_test.cpp
 )
+list(APPEND TAVIK_FUZZERS record_json_fuzz)
 if(WIN32)
   target_sources(tavik-cli PRIVATE
     src/cli/main.cpp
@@ -16,6 +20,13 @@ if(WIN32)
     src/cli/info_command.cpp
     src/cli/remove_entry_command.cpp
   )
+  # The scan command needs every area of the scanner; TAVIK_SCAN_COMMAND is on once they are in.
+  option(TAVIK_SCAN_COMMAND "Build tavik-cli scan" OFF)
+  if(TAVIK_SCAN_COMMAND)
+    target_sources(tavik-cli PRIVATE src/cli/scan_command.cpp src/leftovers/scan_driver.cpp)
+    target_compile_definitions(tavik-cli PRIVATE TAVIK_SCAN_COMMAND)
+    target_link_libraries(tavik-cli PRIVATE ole32)
+  endif()
 endif()
 if(WIN32)
   # tavik-cli's category rows, the software cache and remove-entry, driven from the host.

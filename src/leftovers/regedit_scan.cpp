@@ -203,7 +203,15 @@ void TRegeditScanClasses::Init(TShowRegInfoList* regList, TFileInfoList* fileLis
   searchKey_ = DeriveSearchKey(record.InstallLocation);
 }
 
-void TRegeditScanClasses::Cancel() { state_.store(ScanState::CancelRequested); }
+void TRegeditScanClasses::Cancel() {
+  cancelSeen_.store(true);
+  state_.store(ScanState::CancelRequested);
+}
+
+void TRegeditScanClasses::BeginScan() {
+  cancelSeen_.store(false);
+  state_.store(ScanState::Running);
+}
 
 void TRegeditScanClasses::Clear() {
   for (TGroupList& list : categories_) list.Clear();

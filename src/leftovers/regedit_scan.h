@@ -75,6 +75,9 @@ class TRegeditScanClasses {
 
   ScanState State() const { return state_.load(); }
   bool Cancelled() const { return state_.load() == ScanState::CancelRequested; }
+  // Whether the last Scan or ScanFilesOnly was cancelled (its results are partial); the state
+  // itself is idle again once a cancelled scan has stopped.
+  bool WasCancelled() const { return cancelSeen_.load(); }
   const std::wstring& SearchKey() const { return searchKey_; }
   const TSoftInfo& Record() const { return record_; }
   const std::vector<std::wstring>& ComponentPaths() const { return componentPaths_; }
@@ -128,6 +131,7 @@ class TRegeditScanClasses {
 
  private:
   void ClearResults();
+  void BeginScan();
 
   std::array<TGroupList, static_cast<size_t>(ScanCategory::Count)> categories_;
   TShowRegInfoList* regList_ = nullptr;
@@ -139,6 +143,7 @@ class TRegeditScanClasses {
   std::wstring uninstallKeyPath_;
   std::vector<std::wstring> componentPaths_;
   std::atomic<ScanState> state_{ScanState::Idle};
+  std::atomic<bool> cancelSeen_{false};
   DWORD lastPump_ = 0;
   TShowRegInfoList ownRegList_;   // stand-ins until Init gives the caller's lists
   TFileInfoList ownFileList_;

@@ -9,7 +9,7 @@ void TRegeditScanClasses::Scan() {
   AddLabelGroup(Category(ScanCategory::Toolbar), L"Toolbar");
   AddLabelGroup(Category(ScanCategory::Extension), L"Extensions");
   AddLabelGroup(Category(ScanCategory::BrowserToolbar), L"WebBrowser");
-  state_.store(ScanState::Running);
+  BeginScan();
   const bool hasKey = !searchKey_.empty();
   const std::wstring productCode = LastPathComponent(record_.KeyPath);
 
@@ -40,7 +40,7 @@ void TRegeditScanClasses::Scan() {
 }
 
 void TRegeditScanClasses::ScanFilesOnly() {
-  state_.store(ScanState::Running);
+  BeginScan();
   ScanFiles(L"");
   state_.store(ScanState::Idle);
 }

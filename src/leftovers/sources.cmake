@@ -13,8 +13,6 @@ if(WIN32)
   target_sources(tavik_platform_tests PRIVATE
     tests/leftovers/regedit_scan_test.cpp
   )
-  # The order of a whole scan (links every area; see scan_driver.cmake).
-  include(src/leftovers/scan_driver.cmake OPTIONAL)
   # Registry areas: classes, COM and shell registrations.
   include(src/leftovers/class_areas.cmake OPTIONAL)
   # Registry areas: uninstall key, installer data, services, firewall, caches; the file system.
