@@ -7,8 +7,8 @@ namespace tavik {
 
 const JsonValue* JsonValue::Member(std::wstring_view key) const {
   const JsonValue* found = nullptr;
-  for (const auto& [name, value] : object)
-    if (name == key) found = &value;
+  for (const JsonMember& member : object)
+    if (member.name == key) found = &member.value;
   return found;
 }
 
@@ -82,7 +82,7 @@ class Reader {
       SkipBlanks();
       JsonValue member;
       if (!Value(member, depth + 1)) return false;
-      value.object.emplace_back(std::move(key), std::move(member));
+      value.object.push_back(JsonMember{std::move(key), std::move(member)});
       SkipBlanks();
       if (pos_ < text_.size() && text_[pos_] == ',') { ++pos_; continue; }
       if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;

@@ -2,7 +2,6 @@
 // lists. Nesting is limited; anything malformed gives no value and an error message.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace tavik {
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
@@ -19,9 +20,14 @@ struct JsonValue {
   std::wstring string;
   std::vector<JsonValue> array;
   // Keys in the order read; a repeated key keeps its last value.
-  std::vector<std::pair<std::wstring, JsonValue>> object;
+  std::vector<JsonMember> object;
 
   const JsonValue* Member(std::wstring_view key) const;
+};
+
+struct JsonMember {
+  std::wstring name;
+  JsonValue value;
 };
 
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
