@@ -143,6 +143,25 @@ void TGlowLabel::SetDrawTextProcedure(DrawTextProcedure procedure) {
   Redraw();
 }
 
+void TGlowLabel::SetMouseProcedures(std::function<void()> enter, std::function<void()> leave) {
+  onMouseEnter_ = std::move(enter);
+  onMouseLeave_ = std::move(leave);
+}
+
+void TGlowLabel::OnMouseMove() {
+  if (mouseOver_) return;
+  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
+  TrackMouseEvent(&track);
+  mouseOver_ = true;
+  if (onMouseEnter_) onMouseEnter_();
+}
+
+void TGlowLabel::OnMouseLeave() {
+  if (!mouseOver_) return;
+  mouseOver_ = false;
+  if (onMouseLeave_) onMouseLeave_();
+}
+
 LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
@@ -161,6 +180,12 @@ LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(font_);
     case WM_ENABLE:
       Redraw();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove();
+      return 0;
+    case WM_MOUSELEAVE:
+      OnMouseLeave();
       return 0;
   }
   return TWindowBase::OnMessage(message, wParam, lParam);

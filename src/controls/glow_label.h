@@ -4,7 +4,8 @@
 // size of its text, a right-aligned one keeping its right edge), an accelerator sign that can be
 // turned off, an ellipsis position, a focus control for its accelerator, and a glow size that
 // is kept for the windows that set it but changes nothing in the drawing. A disabled label draws
-// its text embossed (highlight one pixel down and right, shadow in place).
+// its text embossed (highlight one pixel down and right, shadow in place). It tells its owner
+// when the mouse comes over it and when it leaves.
 // The caption is the window text (SetWindowText / WM_SETTEXT), the font WM_SETFONT.
 #pragma once
 
@@ -75,6 +76,12 @@ class TGlowLabel : public TWindowBase {
 
   void SetDrawTextProcedure(DrawTextProcedure procedure);
 
+  // The owner's mouse events: `enter` runs when the mouse comes over the label, `leave` when it
+  // has gone (WM_MOUSELEAVE): a link lights up under the mouse, a category label lights its
+  // button. Either may be empty.
+  void SetMouseProcedures(std::function<void()> enter, std::function<void()> leave);
+  bool MouseOver() const { return mouseOver_; }
+
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnPaint(HDC dc, const RECT& area) override;
@@ -86,6 +93,8 @@ class TGlowLabel : public TWindowBase {
   // or word ellipsis.
   std::wstring ShownText(HDC dc, const RECT& client, UINT format);
   void AdjustBounds();
+  void OnMouseMove();
+  void OnMouseLeave();
   void Draw(HDC dc, int width, int height);
   void Redraw();
 
@@ -98,6 +107,8 @@ class TGlowLabel : public TWindowBase {
   HFONT font_;
   HWND focusControl_ = nullptr;
   DrawTextProcedure drawText_;
+  std::function<void()> onMouseEnter_, onMouseLeave_;
+  bool mouseOver_ = false;
 };
 
 }  // namespace tavik

@@ -209,5 +209,28 @@ TEST(GlowLabel, AcceleratorFocusesTheFocusControl) {
   EXPECT_FALSE(label.Accelerate(L'n'));
 }
 
+TEST(GlowLabel, TellsItsOwnerWhenTheMouseComesAndGoes) {
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TGlowLabel label;
+  ASSERT_TRUE(label.Create(owner.Handle(), 0, 0, L"Online help"));
+  std::string events;
+  label.SetMouseProcedures([&] { events += "enter "; }, [&] { events += "leave "; });
+  struct Step { UINT message; const char* events; } steps[] = {
+      {WM_MOUSEMOVE, "enter "},        {WM_MOUSEMOVE, "enter "},
+      {WM_MOUSELEAVE, "enter leave "}, {WM_MOUSELEAVE, "enter leave "},
+      {WM_MOUSEMOVE, "enter leave enter "},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SendMessageW(label.Handle(), step.message, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(events, step.events) << "after step " << n++ << " (message " << step.message << ")";
+  }
+  EXPECT_TRUE(label.MouseOver());
+  label.SetMouseProcedures(nullptr, nullptr);
+  SendMessageW(label.Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(label.MouseOver()) << "without procedures";
+}
+
 }  // namespace
 }  // namespace tavik
