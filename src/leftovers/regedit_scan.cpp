@@ -10,9 +10,6 @@
 
 namespace tavik {
 
-namespace {
-
-// The value of `type` stored in `data` as text (see ReadValueText).
 std::wstring ValueTextFromData(DWORD type, const BYTE* data, DWORD size) {
   switch (type) {
     case REG_SZ:
@@ -43,6 +40,8 @@ std::wstring ValueTextFromData(DWORD type, const BYTE* data, DWORD size) {
     }
   }
 }
+
+namespace {
 
 // The names of a key's subkeys and its values with their data, read at once.
 struct KeyContents {

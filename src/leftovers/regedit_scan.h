@@ -46,6 +46,8 @@ enum class ScanState : uint8_t { Running = 0, CancelRequested = 1, Idle = 2 };
 // The value of a key as text: strings unexpanded; a 32-bit number as signed decimal; any other
 // type as its bytes up to the first zero in the ANSI code page; empty when missing.
 std::wstring ReadValueText(HKEY key, const std::wstring& valueName);
+// The same for value data already read (`size` bytes of `type`).
+std::wstring ValueTextFromData(DWORD type, const BYTE* data, DWORD size);
 
 // The path a shortcut file points to, or "unable to resolve link". COM must be initialised on the
 // calling thread.
