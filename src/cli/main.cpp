@@ -61,9 +61,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"list") return ListCommand(rest);
   if (command == L"info") return InfoCommand(rest);
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
-#ifdef TAVIK_SCAN_COMMAND
   if (command == L"scan") return ScanCommand(rest);
-#endif
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

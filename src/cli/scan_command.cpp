@@ -187,10 +187,11 @@ int ScanCommand(const std::vector<std::wstring>& args) {
 
   // Shortcut resolution needs COM on this thread.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  TShowRegInfoList regs;
-  TFileInfoList files;
-  bool cancelled;
+  int exitCode = 0;
   {
+    // The results live as long as the scanner: it empties them when it goes.
+    TShowRegInfoList regs;
+    TFileInfoList files;
     TRegeditScanClasses scan;
     scan.Init(&regs, &files, nullptr, subject.record, nullptr);
     g_running.store(&scan);
@@ -204,24 +205,19 @@ int ScanCommand(const std::vector<std::wstring>& args) {
       scan.ScanToolbar(record.ToolbarCLSID);
       if (!scan.Cancelled()) scan.ScanFilesOnly();
     }
-    cancelled = scan.WasCancelled();
     SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
     g_running.store(nullptr);
-    if (cancelled) {
-      regs.clear();
-      files.clear();
+    if (scan.WasCancelled()) {
+      WriteError(L"tavik-cli: scan: cancelled\n");
+      exitCode = kFailed;
+    } else if (parsed->Has(L"--json")) {
+      PrintJson(regs, files);
+    } else {
+      PrintTree(subject.record, regs, files);
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  if (cancelled) {
-    WriteError(L"tavik-cli: scan: cancelled\n");
-    return kFailed;
-  }
-  if (parsed->Has(L"--json"))
-    PrintJson(regs, files);
-  else
-    PrintTree(subject.record, regs, files);
-  return 0;
+  return exitCode;
 }
 
 }  // namespace tavik::cli

@@ -19,14 +19,8 @@ if(WIN32)
     src/cli/list_command.cpp
     src/cli/info_command.cpp
     src/cli/remove_entry_command.cpp
+    src/cli/scan_command.cpp
   )
-  # The scan command needs every area of the scanner; TAVIK_SCAN_COMMAND is on once they are in.
-  option(TAVIK_SCAN_COMMAND "Build tavik-cli scan" OFF)
-  if(TAVIK_SCAN_COMMAND)
-    target_sources(tavik-cli PRIVATE src/cli/scan_command.cpp src/leftovers/scan_driver.cpp)
-    target_compile_definitions(tavik-cli PRIVATE TAVIK_SCAN_COMMAND)
-    target_link_libraries(tavik-cli PRIVATE ole32)
-  endif()
 endif()
 if(WIN32)
   # tavik-cli's category rows, the software cache and remove-entry, driven from the host.

@@ -9,12 +9,13 @@ if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/leftovers/scan_items.cpp
     src/leftovers/regedit_scan.cpp
+    src/leftovers/scan_driver.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/leftovers/regedit_scan_test.cpp
   )
   # Registry areas: classes, COM and shell registrations.
-  include(src/leftovers/class_areas.cmake OPTIONAL)
+  include(src/leftovers/class_areas.cmake)
   # Registry areas: uninstall key, installer data, services, firewall, caches; the file system.
-  include(src/leftovers/system_areas.cmake OPTIONAL)
+  include(src/leftovers/system_areas.cmake)
 endif()

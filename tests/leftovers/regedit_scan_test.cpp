@@ -165,5 +165,65 @@ TEST(RegeditScan, OpensKeysInTheRecordsView) {
   EXPECT_EQ(regs.size(), 2u);
 }
 
+// A window of the test whose handler cancels the scan, as the uninstall window's Cancel button
+// does while the scan pumps messages.
+class CancelWindow {
+ public:
+  static constexpr UINT kCancelMessage = WM_APP + 7;
+  explicit CancelWindow(TRegeditScanClasses& scan) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TavikScanCancelTest";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowW(L"TavikScanCancelTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&scan));
+  }
+  ~CancelWindow() { DestroyWindow(window_); }
+  HWND Handle() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kCancelMessage) {
+      reinterpret_cast<TRegeditScanClasses*>(GetWindowLongPtrW(window, GWLP_USERDATA))->Cancel();
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  HWND window_;
+};
+
+TEST(RegeditScan, CancelFromAMessageHandlerStopsTheWholeScan) {
+  ScratchFolder folder(L"TavikScanCancel");
+  folder.WriteFile(L"tool.exe");
+  TSoftInfo record;
+  record.DisplayName = L"Tavik Cancel Test";
+  record.InstallLocation = folder.Path();
+  record.KeyPath = L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TavikCancelTest";
+
+  TShowRegInfoList regs;
+  TFileInfoList files;
+  TRegeditScanClasses scan;
+  scan.Init(&regs, &files, nullptr, record, nullptr);
+  scan.Scan();  // not cancelled: the install folder and its file are found
+  EXPECT_FALSE(scan.WasCancelled());
+  EXPECT_EQ(scan.State(), ScanState::Idle);
+  ASSERT_EQ(files.size(), 2u);
+
+  CancelWindow window(scan);
+  ASSERT_NE(window.Handle(), nullptr);
+  PostMessageW(window.Handle(), CancelWindow::kCancelMessage, 0, 0);
+  scan.Scan();
+  EXPECT_TRUE(scan.WasCancelled());
+  EXPECT_EQ(scan.State(), ScanState::Idle);
+  EXPECT_TRUE(files.empty()) << "the file system is scanned after the cancel";
+
+  // The next scan starts afresh.
+  scan.Scan();
+  EXPECT_FALSE(scan.WasCancelled());
+  EXPECT_EQ(files.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tavik

@@ -1,0 +1,203 @@
+// The shell areas of the leftover scan: start-up entries, App Paths, shell extension approval
+// lists, vendor keys, control panel applets, client registrations, and the browser add-on
+// entries of a toolbar that has no uninstaller of its own.
+#include "leftovers/regedit_scan.h"
+
+#include "leftovers/class_scan_keys.h"
+#include "leftovers/scan_rules.h"
+#include "sys/text.h"
+
+namespace tavik {
+
+using namespace class_scan;
+
+namespace {
+
+// Keys below SOFTWARE that belong to the system or to many programs; never searched.
+constexpr const wchar_t* kVendorExclusions[] = {L"classes", L"clients", L"intel",
+                                                L"imgBurn", L"caphyou", L"cddb",
+                                                L"Microsoft", L"Wow6432Node"};
+
+bool IsExcludedVendor(std::wstring_view name) {
+  for (const wchar_t* excluded : kVendorExclusions)
+    if (EqualsIgnoreCase(name, excluded)) return true;
+  return false;
+}
+
+// True when a value of the open key has a text that names something in the install folder.
+bool AnyValueMatches(HKEY key, const std::wstring& searchKey, bool asFolder) {
+  ValueTexts values(key);
+  while (values.Next()) {
+    if (asFolder ? MatchesSearchKeyAsFolder(values.Text(), searchKey)
+                 : MatchesSearchKey(values.Text(), searchKey))
+      return true;
+  }
+  return false;
+}
+
+// Records every value of a vendor key's subtree that names the install folder or something in
+// it, key by key (a key's values before its subkeys). It runs to the end of the subtree: the
+// scan stops, when asked to, at the next vendor key.
+void RecordVendorValues(TRegeditScanClasses& scan, HKEY root, HKEY key, std::wstring& path) {
+  ValueTexts values(key);
+  while (values.Next())
+    if (MatchesSearchKeyAsFolder(values.Text(), scan.SearchKey()))
+      scan.AddValue(values.Name(), key, root, nullptr, path);
+  const REGSAM access = scan.ViewAccess();
+  SubkeyNames names(key);
+  while (names.Next()) {
+    UniqueKey sub = OpenSubkey(key, names.Name(), access);
+    if (!sub) continue;
+    size_t mark = path.size();
+    path += L'\\';
+    path += names.View();
+    RecordVendorValues(scan, root, sub.get(), path);
+    path.resize(mark);
+  }
+}
+
+// The client test: a value of the key names the install folder or something in it; else a
+// subkey is named like the program; else the same holds for one of its subkeys.
+bool ClientMatches(HKEY key, REGSAM access, const std::wstring& searchKey,
+                   const std::wstring& displayName) {
+  if (AnyValueMatches(key, searchKey, true)) return true;
+  std::vector<std::wstring> names = SubkeyNameList(key);
+  for (const std::wstring& name : names)
+    if (EqualsIgnoreCase(name, displayName)) return true;
+  for (const std::wstring& name : names) {
+    UniqueKey sub = OpenSubkey(key, name.c_str(), access);
+    if (sub && ClientMatches(sub.get(), access, searchKey, displayName)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The start-up entries that run a program of the install folder.
+void TRegeditScanClasses::ScanRunEntries(HKEY root, std::wstring_view base,
+                                         ScanCategory category) {
+  UniqueKey run = OpenKey(root, base);
+  if (!run) return;
+  TRegeditItemGroup* group = AddLabelGroup(Category(category), L"Run");
+  ValueTexts values(run.get());
+  while (values.Next()) {
+    if (StopRequested(*this)) return;
+    if (MatchesSearchKey(values.Text(), SearchKey()))
+      AddValue(values.Name(), run.get(), root, group, base);
+  }
+}
+
+// App Paths entries with a value that continues past the install folder (the
+// executable's path; the folder alone, as a Path value without its backslash, does not match).
+void TRegeditScanClasses::ScanAppPaths() {
+  UniqueKey appPaths = OpenKey(HKEY_LOCAL_MACHINE, kAppPaths);
+  if (!appPaths) return;
+  const REGSAM access = ViewAccess();
+  SubkeyNames names(appPaths.get());
+  while (names.Next()) {
+    if (StopRequested(*this)) return;
+    UniqueKey entry = OpenSubkey(appPaths.get(), names.Name(), access);
+    if (!entry || !AnyValueMatches(entry.get(), SearchKey(), false)) continue;
+    AddKey(Category(ScanCategory::AppPaths), HKEY_LOCAL_MACHINE, names.View(),
+           JoinKeyPath(kAppPaths, names.View()));
+  }
+}
+
+// Found classes in the shell's extension lists (Approved and the like).
+void TRegeditScanClasses::ScanShellExtensionLists() {
+  TGroupList& clsids = Category(ScanCategory::MachineClsid);
+  if (clsids.empty()) return;
+  UniqueKey lists = OpenKey(HKEY_LOCAL_MACHINE, kShellExtensions);
+  if (!lists) return;
+  const REGSAM access = ViewAccess();
+  SubkeyNames names(lists.get());
+  while (names.Next()) {
+    if (StopRequested(*this)) return;
+    UniqueKey list = OpenSubkey(lists.get(), names.Name(), access);
+    if (!list) continue;
+    const std::wstring path = JoinKeyPath(kShellExtensions, names.View());
+    ValueTexts values(list.get());
+    while (values.Next()) {
+      if (StopRequested(*this)) return;
+      if (!clsids.Contains(values.Name())) continue;
+      AddValue(values.Name(), list.get(), HKEY_LOCAL_MACHINE,
+               LabelGroup(Category(ScanCategory::ShellExtensions), names.View()), path);
+    }
+  }
+}
+
+// A vendor key named exactly like the program is recorded whole; any other is searched
+// for values that name the install folder.
+void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base,
+                                         ScanCategory category) {
+  UniqueKey software = OpenKey(root, base);
+  if (!software) return;
+  const REGSAM access = ViewAccess();
+  const std::wstring basePath = JoinKeyPath(base, L"");
+  SubkeyNames names(software.get());
+  while (names.Next()) {
+    if (StopRequested(*this)) return;
+    if (IsExcludedVendor(names.View())) continue;
+    std::wstring path = JoinKeyPath(basePath, names.View());
+    if (names.View() == Record().DisplayName) {  // exact, letter case included
+      AddKey(Category(category), root, names.View(), path);
+      continue;
+    }
+    if (UniqueKey vendor = OpenSubkey(software.get(), names.Name(), access))
+      RecordVendorValues(*this, root, vendor.get(), path);
+  }
+}
+
+// Control panel applets of the install folder.
+void TRegeditScanClasses::ScanControlPanel() {
+  TRegeditItemGroup* panel = AddLabelGroup(Category(ScanCategory::ControlPanel), L"Control Panel");
+  TRegeditItemGroup* cpls = AddLabelGroup(panel->Children, L"Cpls");
+  UniqueKey key = OpenKey(HKEY_LOCAL_MACHINE, kControlPanelCpls);
+  if (!key) return;
+  ValueTexts values(key.get());
+  while (values.Next()) {
+    if (StopRequested(*this)) return;
+    if (MatchesSearchKey(values.Text(), SearchKey()))
+      AddValue(values.Name(), key.get(), HKEY_LOCAL_MACHINE, cpls, kControlPanelCpls);
+  }
+}
+
+// Clients (browsers, mail programs ...) registered by the program, under a label per
+// client type.
+void TRegeditScanClasses::ScanClients() {
+  UniqueKey clients = OpenKey(HKEY_LOCAL_MACHINE, kClients);
+  if (!clients) return;
+  const REGSAM access = ViewAccess();
+  SubkeyNames types(clients.get());
+  while (types.Next()) {
+    if (StopRequested(*this)) return;
+    TRegeditItemGroup* group = AddLabelGroup(Category(ScanCategory::Clients), types.View());
+    UniqueKey type = OpenSubkey(clients.get(), types.Name(), access);
+    if (!type) continue;
+    const std::wstring typePath = JoinKeyPath(kClients, types.View());
+    SubkeyNames names(type.get());
+    while (names.Next()) {
+      if (StopRequested(*this)) return;
+      UniqueKey client = OpenSubkey(type.get(), names.Name(), access);
+      if (client &&
+          ClientMatches(client.get(), access, SearchKey(), Record().DisplayName))
+        AddKey(group->Children, HKEY_LOCAL_MACHINE, names.View(),
+               JoinKeyPath(typePath, names.View()));
+    }
+  }
+}
+
+// The browser add-on area: the toolbar entries of the add-on `clsid`.
+void TRegeditScanClasses::ScanToolbar(const std::wstring& clsid) {
+  TRegeditItemGroup* toolbar = AddLabelGroup(Category(ScanCategory::Toolbar), L"Toolbar");
+  if (UniqueKey key = OpenKey(HKEY_LOCAL_MACHINE, kIeToolbar);
+      key && HasNamedValue(key.get(), clsid))
+    AddValue(clsid, key.get(), HKEY_LOCAL_MACHINE, toolbar, kIeToolbar);
+  TRegeditItemGroup* webBrowser =
+      AddLabelGroup(Category(ScanCategory::BrowserToolbar), L"WebBrowser");
+  if (UniqueKey key = OpenKey(HKEY_CURRENT_USER, kIeWebBrowser);
+      key && HasNamedValue(key.get(), clsid))
+    AddValue(clsid, key.get(), HKEY_CURRENT_USER, webBrowser, kIeWebBrowser);
+}
+
+}  // namespace tavik
