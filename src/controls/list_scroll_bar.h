@@ -58,6 +58,7 @@ class TListScrollBar : public TWindowBase {
   // The program's own skin pictures for this kind of bar (vscroll_* or hscroll_*); false when
   // one of them is missing.
   bool LoadSkin(HMODULE module = nullptr);
+  const DibSection& PictureOf(ScrollBarPicture which) const { return Picture(which); }
 
   bool Vertical() const { return vertical_; }
   int Position() const { return position_; }

@@ -96,3 +96,4 @@ if(WIN32)
     tests/controls/glow_label_test.cpp
   )
 endif()
+include(src/controls/list_view.cmake)

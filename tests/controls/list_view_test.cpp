@@ -1,0 +1,630 @@
+// TkvListView under Wine, in a real window on the display, driven by the mouse and key messages
+// a user's clicks produce: the header's sort marker and check box, the vertical bar's coupling
+// with the list, groups, cell clicks, the in-place editor, and what the rows paint.
+#include "controls/list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/list_demo.h"
+#include "controls/dib_section.h"
+#include "controls/window_base.h"
+
+namespace tavik {
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The list's owner: a visible top-level window that records the column clicks it is told of.
+// A popup: Wine waits two seconds for a window manager to take back a captioned window that is
+// destroyed, and Xvfb has none.
+class TOwner : public TWindowBase {
+ public:
+  static constexpr const wchar_t* kClass = L"TavikListViewOwnerTest";
+  std::vector<int> columnClicks;
+
+  bool Create() {
+    if (!RegisterWindowClass(kClass, 0, nullptr)) return false;
+    if (CreateWindowFor(kClass, L"list view test", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, 10,
+                        10, 900, 560, nullptr, 0) == nullptr)
+      return false;
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    return true;
+  }
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY) {
+      const auto* info = reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if (info->hdr.code == LVN_COLUMNCLICK) columnClicks.push_back(info->iSubItem);
+      return 0;
+    }
+    return TWindowBase::OnMessage(message, wParam, lParam);
+  }
+};
+
+void Pump(DWORD milliseconds = 30) {
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (GetTickCount() - start < milliseconds) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+void Click(HWND window, int x, int y) {
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+  SendMessageW(window, WM_LBUTTONUP, 0, At(x, y));
+}
+
+void DoubleClick(HWND window, int x, int y) {
+  Click(window, x, y);
+  SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
+  SendMessageW(window, WM_LBUTTONUP, 0, At(x, y));
+}
+
+std::wstring Text(HWND list, int row, int column) {
+  wchar_t buffer[256] = {};
+  ListView_GetItemText(list, row, column, buffer, 256);
+  return buffer;
+}
+
+// Column 0 of every row, "|"-separated.
+std::string Captions(HWND list) {
+  std::string all;
+  for (int row = 0, count = ListView_GetItemCount(list); row < count; ++row)
+    all += (row ? "|" : "") + Narrow(Text(list, row, 0));
+  return all;
+}
+
+RECT Cell(HWND list, int row, int column) {
+  RECT rect = {};
+  ListView_GetSubItemRect(list, row, column, LVIR_LABEL, &rect);
+  return rect;
+}
+
+// A window's client area as it paints it through WM_PRINTCLIENT, over a sentinel colour.
+DibSection Print(HWND window) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  DibSection target = DibSection::Create(client.right, client.bottom);
+  if (!target) return target;
+  for (int i = 0; i < client.right * client.bottom; ++i) target.Pixels()[i] = 0xFFFF00FF;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target.Handle());
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return target;
+}
+
+// 0xRRGGBB of a printed pixel.
+std::uint32_t Rgb(const DibSection& picture, int x, int y) {
+  return picture.Pixel(x, y) & 0xFFFFFF;
+}
+
+std::uint32_t Rgb(COLORREF colour) {
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+class ListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(owner.Create());
+    RECT client = {};
+    GetClientRect(owner.Handle(), &client);
+    ASSERT_TRUE(list.Create(owner.Handle(), 8, 8, client.right - 16, client.bottom - 16, 5,
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
+                            0));
+  }
+
+  // The demo's list: skin, eight columns of every kind, `rows` rows, groups when asked.
+  void FillDemo(int rows, bool groups) {
+    TListDemoOptions options;
+    options.rows = rows;
+    options.groups = groups;
+    ASSERT_TRUE(FillListDemo(list, resources, options));
+    UpdateWindow(owner.Handle());
+    Pump();
+  }
+
+  HWND Handle() const { return list.Handle(); }
+
+  TOwner owner;
+  TkvListView list;
+  TListDemoResources resources;
+};
+
+TEST_F(ListViewTest, HeaderClicksFlipTheSortMarker) {
+  FillDemo(10, false);
+  const HWND header = list.HeaderHandle();
+  std::vector<std::pair<int, int>> markers;  // (image, column) as the header draws them
+  list.OnDrawSortColumnIcon = [&](int& image, int column) { markers.push_back({image, column}); };
+  auto click = [&](int column) {
+    RECT item = {};
+    Header_GetItemRect(header, column, &item);
+    Click(header, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    markers.clear();
+    RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  };
+  EXPECT_EQ(list.SortColumn(), -1) << "a new list has no sort column";
+
+  struct Case { const char* what; int column; int sortColumn, direction, image; } cases[] = {
+      {"first click", 1, 1, 1, 0},
+      {"second click", 1, 1, -1, 1},
+      {"third click", 1, 1, 1, 0},
+      {"another column", 2, 2, -1, 1},
+  };
+  std::vector<int> expectedClicks;
+  std::vector<std::uint32_t> looks;
+  for (const auto& c : cases) {
+    click(c.column);
+    expectedClicks.push_back(c.column);
+    EXPECT_EQ(list.SortColumn(), c.sortColumn) << c.what;
+    EXPECT_EQ(list.SortDirection(), c.direction) << c.what;
+    ASSERT_FALSE(markers.empty()) << c.what << ": no marker drawn";
+    for (const auto& [image, column] : markers) {
+      EXPECT_EQ(image, c.image) << c.what;
+      EXPECT_EQ(column, c.sortColumn) << c.what << ": the marker is only on the sort column";
+    }
+    EXPECT_EQ(owner.columnClicks, expectedClicks) << c.what << ": the owner sorts on the click";
+  }
+
+  // The two markers look different: the header's top right corner of column 2, printed.
+  RECT item = {};
+  Header_GetItemRect(header, 2, &item);
+  auto corner = [&] {
+    const DibSection printed = Print(header);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < item.bottom; ++y)
+      for (int x = item.right - 17; x < item.right - 1; ++x) pixels.push_back(Rgb(printed, x, y));
+    return pixels;
+  };
+  const auto image1 = corner();
+  click(2);
+  EXPECT_NE(corner(), image1) << "the marker did not change its picture";
+
+  // An index outside the image list draws nothing: the corner shows the bare header.
+  list.OnDrawSortColumnIcon = [](int& image, int) { image = 7; };
+  const auto none = corner();
+  list.SetSortImage(nullptr);
+  EXPECT_EQ(corner(), none) << "image 7 of two drew something";
+
+  // Dragging a divider resizes the column and leaves the sort alone.
+  const int direction = list.SortDirection();
+  Header_GetItemRect(header, 1, &item);
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, At(item.right - 1, 5));
+  SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, At(item.right + 30, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, At(item.right + 30, 5));
+  EXPECT_EQ(list.SortDirection(), direction) << "a resize flipped the marker";
+  EXPECT_EQ(list.SortColumn(), 2);
+}
+
+TEST_F(ListViewTest, HeaderCheckBoxFiresOnClickOnly) {
+  FillDemo(5, false);
+  const HWND header = list.HeaderHandle();
+  std::vector<bool> told;
+  list.OnCheckBoxClick = [&](TkvListView& sender, bool checkAll) {
+    EXPECT_EQ(&sender, &list);
+    told.push_back(checkAll);
+  };
+  RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT item = {};
+  Header_GetItemRect(header, 0, &item);
+  const ListRect box = HeaderCheckBoxRect(FromRect(item));
+  const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+
+  list.SetCheckAll(true);
+  EXPECT_TRUE(list.CheckAll());
+  EXPECT_TRUE(told.empty()) << "set from code";
+
+  struct Case { const char* what; int upX; std::vector<bool> told; bool checkAll; } cases[] = {
+      {"click", x, {false}, false},
+      {"click again", x, {false, true}, true},
+      {"released outside the box", x + 40, {false, true}, true},
+  };
+  for (const auto& c : cases) {
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageW(header, WM_LBUTTONUP, 0, At(c.upX, y));
+    EXPECT_EQ(told, c.told) << c.what;
+    EXPECT_EQ(list.CheckAll(), c.checkAll) << c.what;
+  }
+  DoubleClick(header, x, y);
+  EXPECT_EQ(told, (std::vector<bool>{false, true, false, true})) << "a double click";
+  EXPECT_TRUE(owner.columnClicks.empty()) << "the check box is no column click";
+  EXPECT_EQ(list.SortColumn(), -1);
+  list.SetCheckAll(false);
+  EXPECT_EQ(told.size(), 4u) << "set from code";
+}
+
+// Records the scroll requests the vertical bar sends to the list, in front of the list's own
+// window procedure.
+struct ScrollRecorder {
+  static inline std::vector<std::pair<int, int>> requests;  // (code, high word)
+  static inline HWND bar = nullptr;
+  static inline WNDPROC next = nullptr;
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == bar)
+      requests.push_back({LOWORD(wParam), HIWORD(wParam)});
+    return CallWindowProcW(next, window, message, wParam, lParam);
+  }
+  explicit ScrollRecorder(HWND list, HWND verticalBar) : list_(list) {
+    requests.clear();
+    bar = verticalBar;
+    next = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+  }
+  ~ScrollRecorder() { SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next)); }
+  HWND list_;
+};
+
+std::string Describe(const std::vector<std::pair<int, int>>& requests) {
+  std::string text;
+  for (const auto& [code, high] : requests)
+    text += std::to_string(code) + ":" + std::to_string(high) + " ";
+  return text.empty() ? "(none)" : text;
+}
+
+TEST_F(ListViewTest, VerticalThumbDragScrollsTheList) {
+  FillDemo(200, false);
+  TListScrollBar& bar = list.VerticalBar();
+  ASSERT_TRUE(IsWindowVisible(bar.Handle())) << "200 rows need the custom bar";
+  EXPECT_EQ(GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VSCROLL, 0) << "the system bar stays";
+  RECT barRect = {};
+  GetClientRect(bar.Handle(), &barRect);
+  const int free = barRect.bottom - 2 * kScrollButtonLength - bar.ThumbLength();
+  const double perRow = double(free) / (bar.Max() - bar.Min());
+  ASSERT_GT(perRow, 1.0) << "the bar is too short for this test: " << free << " pixels";
+  const int x = barRect.right / 2;
+
+  const int bottom = ListView_GetItemCount(Handle()) - ListView_GetCountPerPage(Handle());
+  struct Case {
+    const char* what;
+    int rows;  // the drag, in rows
+    std::vector<std::pair<int, int>> duringDrag;
+    int position, top;  // the bar's and the list's
+  } cases[] = {
+      {"3 rows down", 3, {{SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}}, 3, 3},
+      {"50 rows further", 50, {{SB_LINEDOWN, 50}}, 53, 53},
+      {"20 rows back", -20, {{SB_LINEUP, 20}}, 33, 33},
+      {"7 rows back", -7, std::vector<std::pair<int, int>>(7, {SB_LINEUP, 0}), 26, 26},
+      {"past the bottom", 1000, {{SB_BOTTOM, 0}}, bar.Max(), bottom},
+      {"past the top", -1000, {{SB_TOP, 0}}, 0, 0},
+      {"back to row 26", 26, {{SB_LINEDOWN, 26}}, 26, 26},
+  };
+  for (const auto& c : cases) {
+    ScrollRecorder recorder(Handle(), bar.Handle());
+    const int start = bar.ThumbOffset() + bar.ThumbLength() / 2;
+    const int end = start + static_cast<int>(std::lround(c.rows * perRow));
+    SendMessageW(bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, start));
+    SendMessageW(bar.Handle(), WM_MOUSEMOVE, MK_LBUTTON, At(x, end));
+    EXPECT_EQ(Describe(ScrollRecorder::requests), Describe(c.duringDrag)) << c.what;
+    EXPECT_EQ(ListView_GetTopIndex(Handle()), c.top) << c.what << ": during the drag";
+    ScrollRecorder::requests.clear();
+    SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, At(x, end));
+    EXPECT_EQ(Describe(ScrollRecorder::requests),
+              Describe({{SB_THUMBPOSITION, c.position}, {SB_ENDSCROLL, 0}}))
+        << c.what;
+    EXPECT_EQ(bar.Position(), c.position) << c.what;
+    EXPECT_EQ(ListView_GetTopIndex(Handle()), c.top) << c.what << ": after the release";
+    Pump(220);  // the next drag is told at once again
+  }
+
+  // Releasing the thumb puts the row at the bar's position on top even when the list stands
+  // elsewhere (a request the list could not follow).
+  ListView_Scroll(Handle(), 0, -5 * 50);
+  ASSERT_EQ(ListView_GetTopIndex(Handle()), 21);
+  const int thumb = bar.ThumbOffset() + bar.ThumbLength() / 2;
+  SendMessageW(bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, thumb));
+  SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, At(x, thumb));
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), 26);
+
+  // Keys: the list scrolls itself, the bar follows.
+  SendMessageW(Handle(), WM_KEYDOWN, VK_END, 0);
+  Pump();
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), bottom) << "end";
+  EXPECT_EQ(bar.Position(), bottom) << "end";
+  SendMessageW(Handle(), WM_KEYDOWN, VK_HOME, 0);
+  Pump();
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), 0) << "home";
+  EXPECT_EQ(bar.Position(), 0) << "home";
+  ListView_Scroll(Handle(), 0, 26 * 50);
+
+  // The wheel: one row a notch, the bar along with it.
+  struct Wheel { int delta, top; } wheels[] = {{-WHEEL_DELTA, 27}, {-2 * WHEEL_DELTA, 29},
+                                              {WHEEL_DELTA, 28}};
+  for (const auto& w : wheels) {
+    SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, w.delta), At(100, 100));
+    EXPECT_EQ(ListView_GetTopIndex(Handle()), w.top) << "wheel " << w.delta;
+    EXPECT_EQ(bar.Position(), w.top) << "wheel " << w.delta;
+  }
+}
+
+TEST_F(ListViewTest, GroupsCollapseAndExpandKeepingOrder) {
+  FillDemo(0, false);
+  ListView_SetExtendedListViewStyleEx(Handle(), LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  // Rows of groups 1 and 2 mixed, one without a group; group 3 has no rows.
+  struct Row { const wchar_t* caption; int group; bool checked; } rows[] = {
+      {L"a1", 1, false}, {L"b1", 2, true}, {L"a2", 1, true},
+      {L"x", -1, false}, {L"b2", 2, false}, {L"a3", 1, false},
+  };
+  for (int i = 0; i < 6; ++i) {
+    std::wstring caption = rows[i].caption;
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+    item.iItem = i;
+    item.pszText = caption.data();
+    item.lParam = 100 + i;
+    item.iImage = i % 4;
+    ASSERT_EQ(ListView_InsertItem(Handle(), &item), i);
+    std::wstring publisher = L"P" + caption;
+    ListView_SetItemText(Handle(), i, 1, publisher.data());
+    ListView_SetCheckState(Handle(), i, rows[i].checked);
+    list.SetItemGroup(i, rows[i].group);
+  }
+  list.SetOpenGroupDraw(true);
+  EXPECT_EQ(Captions(Handle()), "Group|a1|a2|a3|Group|b1|b2|x")
+      << "group 3 has no rows: its header row went at once";
+  EXPECT_TRUE(list.IsGroupHeaderRow(0));
+  EXPECT_TRUE(list.IsGroupHeaderRow(4));
+  EXPECT_FALSE(list.IsGroupHeaderRow(1));
+  const std::string all = Captions(Handle());
+
+  // Everything a row carries, in display order.
+  auto details = [&] {
+    std::string text;
+    for (int row = 0, count = ListView_GetItemCount(Handle()); row < count; ++row) {
+      if (list.IsGroupHeaderRow(row)) continue;
+      LVITEMW item = {};
+      item.mask = LVIF_PARAM | LVIF_IMAGE;
+      item.iItem = row;
+      ListView_GetItem(Handle(), &item);
+      text += Narrow(Text(Handle(), row, 0)) + "," + Narrow(Text(Handle(), row, 1)) + "," +
+              std::to_string(item.lParam) + "," + std::to_string(item.iImage) + "," +
+              std::to_string(ListView_GetCheckState(Handle(), row)) + "," +
+              std::to_string(list.ItemGroup(row)) + " ";
+    }
+    return text;
+  };
+  const std::string before = details();
+
+  // The toggle button of a header row, where the row paints it.
+  auto toggleOf = [&](int row) {
+    RECT bounds = {}, client = {};
+    ListView_GetItemRect(Handle(), row, &bounds, LVIR_BOUNDS);
+    GetClientRect(Handle(), &client);
+    bounds.right = std::max(bounds.right, client.right);
+    const DibSection& picture = list.GroupDownImage();
+    const ListRect toggle = GroupToggleRect(FromRect(bounds), picture.Width(), picture.Height());
+    return POINT{(toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2};
+  };
+  const POINT first = toggleOf(0);
+  Click(Handle(), first.x, first.y);
+  EXPECT_EQ(Captions(Handle()), "Group|Group|b1|b2|x") << "after collapsing group 1";
+  EXPECT_EQ(list.HiddenItems().size(), 3u);
+  EXPECT_EQ(list.Groups()[0].extendedImage, -1);
+
+  Click(Handle(), first.x, first.y);
+  EXPECT_EQ(Captions(Handle()), all) << "after expanding group 1";
+  EXPECT_EQ(details(), before) << "the rows came back changed";
+  EXPECT_TRUE(list.HiddenItems().empty());
+
+  // A click on the header row beside the toggle does nothing; a double click there toggles.
+  RECT header = {};
+  ListView_GetItemRect(Handle(), 4, &header, LVIR_BOUNDS);
+  const int y = (header.top + header.bottom) / 2;
+  Click(Handle(), 60, y);
+  EXPECT_EQ(Captions(Handle()), all) << "a click beside the toggle";
+  DoubleClick(Handle(), 60, y);
+  EXPECT_EQ(Captions(Handle()), "Group|a1|a2|a3|Group|x") << "a double click on group 2's row";
+
+  // Turning groups off brings the collapsed rows back and drops the header rows.
+  list.SetOpenGroupDraw(false);
+  EXPECT_EQ(Captions(Handle()), "a1|a2|a3|b1|b2|x");
+  EXPECT_FALSE(list.IsGroupHeaderRow(0));
+  EXPECT_TRUE(list.HiddenItems().empty());
+}
+
+TEST_F(ListViewTest, CellClicksFireTheirEvents) {
+  FillDemo(12, false);
+  std::vector<std::string> events;
+  list.OnButtonClick = [&](int row) { events.push_back("button " + std::to_string(row)); };
+  list.OnLabelClick = [&](int row) { events.push_back("link " + std::to_string(row)); };
+  list.OnIconLabelClick = [&](int row) { events.push_back("label " + std::to_string(row)); };
+  list.OnStarCaptionClick = [&](int row) { events.push_back("stars " + std::to_string(row)); };
+  const DibSection& button = list.ButtonHoverImage();
+
+  struct Case { const char* what; int row, column; int dx, dy; const char* event; } cases[] = {
+      // offsets from the cell's top left; rows are 50 high
+      {"button", 2, 3, 10 + button.Width() / 2, 25, "button 2"},
+      {"beside the button", 2, 3, 10 + button.Width() + 4, 25, nullptr},
+      {"link text", 4, 4, 14, 25, "link 4"},
+      {"above the link text", 4, 4, 14, 3, nullptr},
+      {"star caption", 1, 6, 20, 34, "stars 1"},
+      {"on the stars", 1, 6, 30, 18, nullptr},
+      {"icon label", 5, 2, 60, 15, "label 5"},
+      {"second line of the icon label", 5, 2, 60, 36, nullptr},
+      {"plain text", 3, 1, 30, 25, nullptr},
+  };
+  for (const auto& c : cases) {
+    events.clear();
+    const RECT cell = Cell(Handle(), c.row, c.column);
+    Click(Handle(), cell.left + c.dx, cell.top + c.dy);
+    const std::vector<std::string> expected =
+        c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{};
+    EXPECT_EQ(events, expected) << c.what;
+  }
+
+  // A click on a cell selects its row, also with the list scrolled to the right, where the
+  // list reports every full-row hit as one on its check box too.
+  for (int scrolled : {0, 1}) {
+    if (scrolled)
+      SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100),
+                   reinterpret_cast<LPARAM>(list.HorizontalBar().Handle()));
+    const int row = 6 + scrolled;
+    const RECT cell = Cell(Handle(), row, 5);
+    Click(Handle(), (cell.left + cell.right) / 2, cell.top + 4);
+    EXPECT_EQ(ListView_GetNextItem(Handle(), -1, LVNI_SELECTED), row)
+        << (scrolled ? "scrolled right" : "not scrolled");
+  }
+  SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0),
+               reinterpret_cast<LPARAM>(list.HorizontalBar().Handle()));
+
+  // The row's check box toggles on a click inside its square, once.
+  RECT bounds = {};
+  ListView_GetItemRect(Handle(), 3, &bounds, LVIR_BOUNDS);
+  const ListRect box = RowCheckBoxRect(FromRect(bounds));
+  const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  ASSERT_FALSE(ListView_GetCheckState(Handle(), 3));
+  Click(Handle(), x, y);
+  EXPECT_TRUE(ListView_GetCheckState(Handle(), 3)) << "first click";
+  Click(Handle(), x, y);
+  EXPECT_FALSE(ListView_GetCheckState(Handle(), 3)) << "second click";
+  // A double click is two clicks of the box.
+  DoubleClick(Handle(), x, y);
+  EXPECT_FALSE(ListView_GetCheckState(Handle(), 3)) << "double click";
+  SendMessageW(Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
+  SendMessageW(Handle(), WM_LBUTTONUP, 0, At(x, y));
+  EXPECT_TRUE(ListView_GetCheckState(Handle(), 3)) << "the second half of a double click";
+}
+
+TEST_F(ListViewTest, EditorWritesBackOnEnter) {
+  FillDemo(12, false);
+  const HWND editor = list.EditorHandle();
+  auto open = [&](int row) {
+    const RECT cell = Cell(Handle(), row, 7);
+    DoubleClick(Handle(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    return cell;
+  };
+  auto editorText = [&] {
+    wchar_t text[100] = {};
+    GetWindowTextW(editor, text, 100);
+    return Narrow(text);
+  };
+
+  const std::string old4 = Narrow(Text(Handle(), 4, 7));
+  const RECT cell = open(4);
+  ASSERT_TRUE(list.EditorVisible()) << "a double click on an editable cell";
+  EXPECT_EQ(editorText(), old4);
+  EXPECT_EQ(GetFocus(), editor);
+  RECT placed = {};
+  GetWindowRect(editor, &placed);
+  MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&placed), 2);
+  const ListRect expected = EditorRect(FromRect(cell));
+  EXPECT_EQ(FromRect(placed), expected) << "at " << placed.left << "," << placed.top;
+
+  SetWindowTextW(editor, L"Changed here");
+  SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(list.EditorVisible()) << "after Enter";
+  EXPECT_EQ(Narrow(Text(Handle(), 4, 7)), "Changed here");
+
+  // Leaving the editor writes back too; scrolling hides it without writing.
+  open(5);
+  SetWindowTextW(editor, L"Left behind");
+  SetFocus(Handle());
+  EXPECT_FALSE(list.EditorVisible()) << "after leaving it";
+  EXPECT_EQ(Narrow(Text(Handle(), 5, 7)), "Left behind");
+
+  const std::string old6 = Narrow(Text(Handle(), 6, 7));
+  open(6);
+  ASSERT_TRUE(list.EditorVisible());
+  SetWindowTextW(editor, L"Scrolled away");
+  SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), At(100, 100));
+  EXPECT_FALSE(list.EditorVisible()) << "after scrolling";
+  EXPECT_EQ(Narrow(Text(Handle(), 6, 7)), old6);
+
+  // Scrolled to the right, as the horizontal bar scrolls it.
+  SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120),
+               reinterpret_cast<LPARAM>(list.HorizontalBar().Handle()));
+  RECT row = {};
+  ListView_GetItemRect(Handle(), 0, &row, LVIR_BOUNDS);
+  EXPECT_EQ(row.left, -120) << "scrolled";
+  open(7);
+  EXPECT_TRUE(list.EditorVisible()) << "scrolled right";
+  SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+
+  // A double click on another kind of cell opens nothing.
+  const RECT text = Cell(Handle(), 2, 1);
+  DoubleClick(Handle(), text.left + 30, (text.top + text.bottom) / 2);
+  EXPECT_FALSE(list.EditorVisible());
+}
+
+// Without pictures: white rows with the grid line, painted to the list's right edge, progress
+// bars filled by their share, the header in the silver-to-button-face gradient.
+TEST_F(ListViewTest, PaintsRowsWithoutPictures) {
+  const wchar_t* captions[] = {L"Name", L"Progress"};
+  for (int i = 0; i < 2; ++i) {
+    std::wstring text = captions[i];
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 150;
+    column.pszText = text.data();
+    ListView_InsertColumn(Handle(), i, &column);
+  }
+  ASSERT_EQ(list.ColumnCount(), 2);
+  list.InitColumns();
+  list.SetColumnKind(1, CellKind::Progress);
+  list.SetItemHeight(25);
+  list.SetOpenOwnerDraw(true);
+  const wchar_t* values[] = {L"0", L"50", L"150", L"abc"};
+  for (int i = 0; i < 4; ++i) {
+    std::wstring name = L"row";
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = name.data();
+    ListView_InsertItem(Handle(), &item);
+    std::wstring value = values[i];
+    ListView_SetItemText(Handle(), i, 1, value.data());
+  }
+  UpdateWindow(owner.Handle());
+  const DibSection printed = Print(Handle());
+  ASSERT_TRUE(printed);
+  RECT client = {};
+  GetClientRect(Handle(), &client);
+  const std::uint32_t grid = Rgb(list.ItemGridColor());
+  for (int row = 0; row < 4; ++row) {
+    RECT bounds = {};
+    ListView_GetItemRect(Handle(), row, &bounds, LVIR_BOUNDS);
+    ASSERT_EQ(bounds.bottom - bounds.top, 25) << "row " << row;
+    EXPECT_EQ(Rgb(printed, 400, bounds.bottom - 1), grid) << "grid line of row " << row;
+    EXPECT_EQ(Rgb(printed, client.right - 2, bounds.bottom - 1), grid)
+        << "grid line at the right edge, row " << row;
+    EXPECT_EQ(Rgb(printed, client.right - 2, bounds.top + 5), 0xFFFFFFu)
+        << "the row is painted to the right edge, row " << row;
+    const RECT cell = Cell(Handle(), row, 1);
+    const ListRect bar = ProgressBarRect({cell.left, bounds.top, cell.right, bounds.bottom});
+    const int y = bar.top + 1;  // above the percentage text
+    const bool firstFilled = Rgb(printed, bar.left + 1, y) != 0xFFFFFFu;
+    const bool lastFilled = Rgb(printed, bar.right - 2, y) != 0xFFFFFFu;
+    const bool expectFirst = row == 1 || row == 2, expectLast = row == 2;
+    EXPECT_EQ(firstFilled, expectFirst) << "progress " << Narrow(values[row]);
+    EXPECT_EQ(lastFilled, expectLast) << "progress " << Narrow(values[row]);
+    EXPECT_EQ(Rgb(printed, bar.left - 2, bar.top + 3), 0xA0A0A0u)
+        << "frame of progress " << Narrow(values[row]);
+  }
+  RECT below = {};
+  ListView_GetItemRect(Handle(), 3, &below, LVIR_BOUNDS);
+  EXPECT_EQ(Rgb(printed, 50, below.bottom + 20), 0xFFFFFFu) << "below the rows";
+
+  const DibSection header = Print(list.HeaderHandle());
+  ASSERT_TRUE(header);
+  EXPECT_EQ(Rgb(header, 70, 0), 0xC0C0C0u) << "gradient start";
+  RECT item = {};
+  Header_GetItemRect(list.HeaderHandle(), 1, &item);
+  EXPECT_EQ(Rgb(header, item.left, item.bottom / 2), 0xFFFFFFu) << "divider of item 1";
+  EXPECT_EQ(SendMessageW(Handle(), WM_ERASEBKGND, 0, 0), TRUE);
+}
+
+}  // namespace
+}  // namespace tavik
