@@ -46,3 +46,4 @@ target_compile_definitions(inventory_bench PRIVATE WINVER=0x0601 _WIN32_WINNT=0x
 target_link_options(inventory_bench PRIVATE -municode)
 target_link_libraries(inventory_bench PRIVATE tavik_platform)
 include(tools/gallery/gallery.cmake)
+include(tools/bench/scan_bench.cmake)

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make python3
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+  mingw-w64-tools
   googletest
   wine wine64 wine32:i386
   nsis msitools wixl

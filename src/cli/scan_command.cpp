@@ -85,6 +85,7 @@ void PrintJson(const TShowRegInfoList& regs, const TFileInfoList& files) {
     json.Key("value"); json.String(item.ValueName);
     json.Key("data"); json.String(item.ValueData);
     json.Key("text"); json.String(ItemText(item));
+    json.Key("view64"); json.Boolean(item.View64);
     json.EndObject();
   }
   json.EndArray();

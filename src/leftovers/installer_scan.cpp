@@ -12,6 +12,7 @@
 #include "sys/registry.h"
 #include "sys/registry_text.h"
 #include "sys/text.h"
+#include "sys/wow64.h"
 
 namespace tavik {
 
@@ -69,6 +70,9 @@ void ScanInstallerRegistrations(TRegeditScanClasses& scan, HKEY root, const std:
 // users who own the product and the same components under every other user, and the installer
 // folders that lie in the install folder or in a component's folder.
 void ScanInstallerData(TRegeditScanClasses& scan, const std::wstring& packed) {
+  // A 64-bit system keeps the installer's machine data in its 64-bit view only, also for 32-bit
+  // products: read there, or a 32-bit product's data is never found.
+  TRegeditScanClasses::ScopedView64 view(scan, IsWow64());
   const std::wstring base = kInstallerKey;
   TGroupList& data = scan.Category(ScanCategory::InstallerData);
 

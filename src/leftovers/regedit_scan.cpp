@@ -224,7 +224,7 @@ void TRegeditScanClasses::ClearResults() {
 }
 
 REGSAM TRegeditScanClasses::ViewAccess() const {
-  return KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | (record_.Is64Bit ? KEY_WOW64_64KEY : 0);
+  return KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | (ReadsView64() ? KEY_WOW64_64KEY : 0);
 }
 
 UniqueKey TRegeditScanClasses::OpenKey(HKEY root, std::wstring_view keyPath) const {
@@ -259,6 +259,7 @@ struct AddKeyWalk {
   TShowRegInfoList& results;
   HKEY root;
   REGSAM access;
+  bool view64;
 
   void Walk(TGroupList& list, std::wstring_view name, std::wstring path, UniqueKey key) {
     KeyContents contents = ReadKeyContents(key.get());
@@ -267,7 +268,7 @@ struct AddKeyWalk {
     group->RootKey = RootKeyCode(root);
     group->KeyPath = path;
     TRegeditItemGroup* added = list.Add(name, std::move(group));
-    results.push_back({RootKeyCode(root), path, L"", L"", 0});
+    results.push_back({RootKeyCode(root), path, L"", L"", 0, view64});
     for (const std::wstring& subkey : contents.subkeys) {
       scan.PumpMessages();
       if (added->Children.Contains(subkey)) continue;
@@ -285,7 +286,7 @@ struct AddKeyWalk {
       info->KeyPath = path;
       info->RootKey = RootKeyCode(root);
       added->Values.Add(value.name, std::move(info));
-      results.push_back({RootKeyCode(root), path, value.name, std::move(value.text), 0});
+      results.push_back({RootKeyCode(root), path, value.name, std::move(value.text), 0, view64});
     }
   }
 };
@@ -299,7 +300,7 @@ TRegeditItemGroup* TRegeditScanClasses::AddKey(TGroupList& list, HKEY root,
   std::wstring path = JoinKeyPath(keyPath, L"");
   UniqueKey key = OpenKey(root, path);
   if (!key) return nullptr;
-  AddKeyWalk walk{*this, *regList_, root, ViewAccess()};
+  AddKeyWalk walk{*this, *regList_, root, ViewAccess(), ReadsView64()};
   size_t before = list.size();
   walk.Walk(list, name, std::move(path), std::move(key));
   return list.At(before);
@@ -318,7 +319,8 @@ void TRegeditScanClasses::AddValue(const std::wstring& valueName, HKEY key, HKEY
     info->RootKey = RootKeyCode(root);
     group->Values.Add(valueName, std::move(info));
   }
-  regList_->push_back({RootKeyCode(root), std::move(path), valueName, std::move(text), 0});
+  regList_->push_back(
+      {RootKeyCode(root), std::move(path), valueName, std::move(text), 0, ReadsView64()});
 }
 
 }  // namespace tavik

@@ -102,6 +102,23 @@ class TRegeditScanClasses {
   // Opens a key read-only, in the record's view.
   UniqueKey OpenKey(HKEY root, std::wstring_view keyPath) const;
   REGSAM ViewAccess() const;
+  // Whether keys are read in the 64-bit view: the record's view, or the 64-bit view forced for
+  // the installer's machine data (see ScopedView64).
+  bool ReadsView64() const { return record_.Is64Bit || forceView64_; }
+  // Reads the 64-bit view for as long as it lives, when `on`.
+  class ScopedView64 {
+   public:
+    ScopedView64(TRegeditScanClasses& scan, bool on) : scan_(scan), old_(scan.forceView64_) {
+      scan.forceView64_ = old_ || on;
+    }
+    ~ScopedView64() { scan_.forceView64_ = old_; }
+    ScopedView64(const ScopedView64&) = delete;
+    ScopedView64& operator=(const ScopedView64&) = delete;
+
+   private:
+    TRegeditScanClasses& scan_;
+    bool old_;
+  };
   // Lets the window process pending messages (at most once per system tick).
   void PumpMessages();
 
@@ -146,6 +163,7 @@ class TRegeditScanClasses {
   std::vector<std::wstring> componentPaths_;
   std::atomic<ScanState> state_{ScanState::Idle};
   std::atomic<bool> cancelSeen_{false};
+  bool forceView64_ = false;
   DWORD lastPump_ = 0;
   TShowRegInfoList ownRegList_;   // stand-ins until Init gives the caller's lists
   TFileInfoList ownFileList_;

@@ -21,6 +21,9 @@ struct TShowRegInfo {
   std::wstring ValueName;   // empty for a key item (and for a key's default value)
   std::wstring ValueData;   // the value as text; empty for a key item
   uint32_t Reserved = 0;
+  // The item lies in the 64-bit view of the registry: the record's view, or the installer's
+  // machine data, which 64-bit systems keep in that view only.
+  bool View64 = false;
 
   bool IsKey() const { return ValueName.empty() && ValueData.empty(); }
 };

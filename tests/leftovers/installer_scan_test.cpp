@@ -11,6 +11,7 @@
 #include "sys/folders.h"
 #include "sys/registry_text.h"
 #include "sys/text.h"
+#include "sys/wow64.h"
 
 namespace tavik {
 namespace {
@@ -233,6 +234,32 @@ TEST(InstallerScan, KeysThatAreNoInstallerProduct) {
 
 // A per-user entry's key is read from the current user. The machine's key of the same name
 // belongs to a machine-wide installation and is not this program's leftover.
+// A 32-bit product on a 64-bit system: its uninstall key is in the 32-bit view, the installer's
+// machine data in the 64-bit view only (where both Windows and Wine keep it).
+TEST(InstallerScan, MachineDataOfA32BitProductIsReadInThe64BitView) {
+  if (!IsWow64()) GTEST_SKIP() << "one registry view only";
+  const std::wstring packed = PackedProductCode(kCode);
+  test::ParentKeys parents32(HKEY_LOCAL_MACHINE, {kUninstall}, false);
+  test::ParentKeys parents64(HKEY_LOCAL_MACHINE, {kInstaller + L"UserData"}, true);
+  ScratchKey uninstall(HKEY_LOCAL_MACHINE, kUninstall + kCode, false);
+  uninstall.SetString(L"", L"Comments", L"");
+  ScratchKey owner(HKEY_LOCAL_MACHINE, kInstaller + L"UserData\\" + kOwner, true);
+  owner.SetString(L"Products\\" + packed, L"", L"");
+  owner.SetString(L"Components\\TAVIKC9", packed, L"C:\\Tavik32\\app.exe");
+
+  TSoftInfo record = Record(kCode, L"");
+  record.Is64Bit = false;
+  AreaRun run(record);
+  const std::wstring userData = L"HKLM " + kInstaller + L"UserData\\" + kOwner;
+  EXPECT_EQ(ItemTexts(run.regs, true),
+            (std::vector<std::wstring>{L"HKLM " + kUninstall + kCode,
+                                       userData + L"\\Products\\" + packed,
+                                       userData + L"\\Components\\TAVIKC9"}))
+      << Lines(ItemTexts(run.regs, true));
+  for (const TShowRegInfo& item : run.regs)
+    EXPECT_EQ(item.View64, !StartsWith(item.KeyPath, kUninstall)) << ToUtf8(item.KeyPath);
+}
+
 TEST(InstallerScan, PerUserEntryIsReadFromTheUser) {
   test::ParentKeys userParents(HKEY_CURRENT_USER, {kUninstall}, false);
   test::ParentKeys machineParents(HKEY_LOCAL_MACHINE, {kUninstall}, true);
