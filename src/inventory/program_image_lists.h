@@ -10,14 +10,6 @@
 
 namespace tavik {
 
-struct ImageListTraits {
-  using Handle = HIMAGELIST;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
-  static void Close(Handle h) { ImageList_Destroy(h); }
-};
-using UniqueImageList = UniqueHandle<ImageListTraits>;
-
 // A 32-bit image list with mask of that icon size, holding the default program icon at index 0;
 // empty when the system cannot make one.
 UniqueImageList CreateProgramImageList(int iconSize);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/message_pump.h"
+
 #include <string>
 #include <vector>
 
@@ -49,19 +51,7 @@ class TOwner : public TWindowBase {
   }
 };
 
-// Handles what is posted (mouse leave, paint) until nothing is left or the time is up.
-void Pump(DWORD milliseconds = 50) {
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < milliseconds) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void Pump(DWORD milliseconds = 50) { test::PumpMessagesFor(milliseconds); }
 
 enum class Mouse { Down, Move, Up };
 struct Step { Mouse what; int x, y; };

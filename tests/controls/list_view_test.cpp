@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/message_pump.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,18 +48,7 @@ class TOwner : public TWindowBase {
   }
 };
 
-void Pump(DWORD milliseconds = 30) {
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < milliseconds) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void Pump(DWORD milliseconds = 30) { test::PumpMessagesFor(milliseconds); }
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
