@@ -2,7 +2,8 @@
 """The control gallery on the screen: tavik-gallery.exe runs in the test prefix on the display that
 the test command set up (DISPLAY, an Xvfb), brings each demo instance into its state with mouse
 messages and writes where each instance is. The test takes a screenshot of the root window
-(OUT/gallery.png, with a crop of every instance in OUT/gallery/) and checks on its pixels that
+(OUT/gallery.png, with a crop of every instance in OUT/gallery/; an instance is a window or a part
+of one) and checks on its pixels that
 - the page fits its window and no two instances overlap;
 - every instance the table below names is there and shows something (not one flat colour);
 - for each control, every state looks different from every other state of it;
@@ -46,6 +47,12 @@ EXPECTED = {
     "busy": ["playing"],
     "busy_large": ["playing"],
     "page_note": ["page 1 shown", "page 2 shown"],
+    # The grouped list view: the parts of its rows, group header rows and header items that
+    # carry the state (a row's check box end, a group's toggle, a header item's marker end).
+    "list_row": ["normal", "hover", "selected", "checked"],
+    "list_group": ["collapsed", "expanded"],
+    "list_header": ["normal", "hover", "pressed", "sorted"],
+    "list_header_check": ["checked"],
 }
 ANIMATED = {"busy", "busy_large"}
 MIN_COLOURS = 3  # an instance that shows anything has its edges, text or shading

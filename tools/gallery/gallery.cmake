@@ -12,7 +12,7 @@ target_include_directories(tavik-gallery PRIVATE src tools/gallery)
 target_compile_definitions(tavik-gallery PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
 target_compile_options(tavik-gallery PRIVATE -Wall -Wextra)
 target_link_options(tavik-gallery PRIVATE -municode)
-target_link_libraries(tavik-gallery PRIVATE tavik_platform tavik_skin)
+target_link_libraries(tavik-gallery PRIVATE tavik_platform tavik_list_demo tavik_skin)
 
 # Starts the gallery in the test prefix on the display that the test command set up, takes a
 # screenshot (<build>/screenshots/gallery.png) and checks every instance and state on it.

@@ -128,7 +128,12 @@ void TGalleryWindow::OnDestroy() { PostQuitMessage(0); }
 
 void TGalleryWindow::AddDemo(const std::wstring& control, const std::wstring& state,
                              HWND window) {
-  demos_.push_back({control, state, window});
+  demos_.push_back({control, state, window, true, {}});
+}
+
+void TGalleryWindow::AddDemoArea(const std::wstring& control, const std::wstring& state,
+                                 HWND window, const RECT& area) {
+  demos_.push_back({control, state, window, false, area});
 }
 
 void TGalleryWindow::OnClick(HWND control, std::function<void()> handler) {
@@ -192,9 +197,9 @@ bool TGalleryWindow::WriteManifest() const {
   json.Key("instances");
   json.BeginArray();
   for (const Demo& demo : demos_) {
-    RECT client = {};
-    GetClientRect(demo.window, &client);
-    POINT origin = {0, 0};
+    RECT client = demo.area;
+    if (demo.whole) GetClientRect(demo.window, &client);
+    POINT origin = {client.left, client.top};
     ClientToScreen(demo.window, &origin);
     json.BeginObject();
     json.Key("control");
@@ -206,9 +211,9 @@ bool TGalleryWindow::WriteManifest() const {
     json.Key("y");
     json.Integer(origin.y);
     json.Key("w");
-    json.Integer(client.right);
+    json.Integer(client.right - client.left);
     json.Key("h");
-    json.Integer(client.bottom);
+    json.Integer(client.bottom - client.top);
     json.EndObject();
   }
   json.EndArray();

@@ -6,8 +6,9 @@
 // tiles; a tile is a chip of the surface that its controls are made for (the slate title area, a
 // dialog header, the category column, the search box or a light surface) with the demo instances
 // on it and a caption under it. The gallery builds the page, shows it, then plays its script: the
-// mouse messages that bring each instance into its state (held_control.h). With a manifest path it
-// then writes every instance's place on the screen to that file (JSON):
+// mouse messages that bring each instance into its state (held_control.h). An instance is a whole
+// window or a part of one (a row or a header item of the list view). With a manifest path it then
+// writes every instance's place on the screen to that file (JSON):
 //   {"window": {"x", "y", "w", "h"}, "instances": [{"control", "state", "x", "y", "w", "h"}, ...],
 //    "layout_faults": [text, ...]}
 // where a layout fault names a card whose content does not fit it or the window.
@@ -66,16 +67,19 @@ class TGalleryWindow : public TWindowBase {
   bool Create();
 
   // For the page's builders (gallery_page.cpp, list_panel.cpp):
-  // An object that lives as long as the gallery.
+  // An object that lives as long as the gallery (a control, or what controls refer to).
   template <class T, class... Args>
   T& Make(Args&&... args) {
-    auto object = std::make_unique<T>(std::forward<Args>(args)...);
-    T& made = *object;
+    auto object = std::make_unique<Owned<T>>(std::forward<Args>(args)...);
+    T& made = object->object;
     owned_.push_back(std::move(object));
     return made;
   }
-  // A demo instance for the manifest.
+  // A demo instance for the manifest: the whole of `window`.
   void AddDemo(const std::wstring& control, const std::wstring& state, HWND window);
+  // A demo instance that is a part of `window`: `area`, in its client coordinates.
+  void AddDemoArea(const std::wstring& control, const std::wstring& state, HWND window,
+                   const RECT& area);
   // What the gallery does, as the owner of `control`, when it is clicked (BN_CLICKED).
   void OnClick(HWND control, std::function<void()> handler);
   // A step of the script; the steps run in order once the window is shown.
@@ -103,6 +107,17 @@ class TGalleryWindow : public TWindowBase {
   struct Demo {
     std::wstring control, state;
     HWND window;
+    bool whole;  // the window's client area; otherwise `area`
+    RECT area;
+  };
+  struct OwnedBase {
+    virtual ~OwnedBase() = default;
+  };
+  template <class T>
+  struct Owned : OwnedBase {
+    template <class... Args>
+    explicit Owned(Args&&... args) : object(std::forward<Args>(args)...) {}
+    T object;
   };
   struct Text {
     RECT rect;
@@ -129,7 +144,7 @@ class TGalleryWindow : public TWindowBase {
   void DrawSurface(HDC dc, const Chip& chip) const;
 
   GalleryOptions options_;
-  std::vector<std::unique_ptr<TWindowBase>> owned_;
+  std::vector<std::unique_ptr<OwnedBase>> owned_;
   std::vector<Demo> demos_;
   std::vector<std::pair<HWND, std::function<void()>>> clicks_;
   std::vector<std::function<void()>> script_;

@@ -6,6 +6,18 @@ namespace {
 
 HWND g_scripted = nullptr;  // the window the script is sending to now
 
+// The procedure that HoldWindow put in front of, kept on the window.
+const wchar_t kHeldProperty[] = L"TavikGalleryHeldProcedure";
+
+LRESULT CALLBACK HeldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto next = reinterpret_cast<WNDPROC>(GetPropW(window, kHeldProperty));
+  if (next == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (HeldAway(window, message)) return 0;
+  const LRESULT result = CallWindowProcW(next, window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) RemovePropW(window, kHeldProperty);
+  return result;
+}
+
 void Send(HWND window, UINT message, WPARAM keys, int x, int y) {
   const HWND before = g_scripted;
   g_scripted = window;
@@ -20,6 +32,16 @@ bool HeldAway(HWND window, UINT message) {
                      message == WM_MOUSELEAVE || message == WM_MOUSEHOVER ||
                      message == WM_CAPTURECHANGED;
   return mouse && window != g_scripted;
+}
+
+bool HoldWindow(HWND window) {
+  if (window == nullptr || !IsWindow(window) || GetPropW(window, kHeldProperty) != nullptr)
+    return false;
+  const auto next = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+  if (next == nullptr || !SetPropW(window, kHeldProperty, reinterpret_cast<HANDLE>(next)))
+    return false;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HeldProcedure));
+  return true;
 }
 
 void MouseMove(HWND window, int x, int y, bool leftDown) {

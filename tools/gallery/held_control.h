@@ -6,7 +6,9 @@
 // left it in: the real mouse is elsewhere, so the notices that would end that state are kept from
 // it (the WM_MOUSELEAVE that TrackMouseEvent posts, the WM_CAPTURECHANGED when the next instance
 // takes the capture), and so is the input of the real mouse. Everything else reaches the control
-// unchanged, and the control draws every state itself.
+// unchanged, and the control draws every state itself. A control that is no window class of the
+// gallery's own (the list view holds the system's list and header windows) is held the same way
+// by HoldWindow.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,11 @@ void MouseDown(HWND window, int x, int y);
 void MouseUp(HWND window, int x, int y);
 // A press and a release at the same place.
 void MouseClick(HWND window, int x, int y);
+
+// Holds a window of any class as THeld holds its control: puts a window procedure in front of
+// the window's present one (after the control's own subclasses) that keeps the real mouse away.
+// It lets go when the window is destroyed. False when the window is missing or held already.
+bool HoldWindow(HWND window);
 
 template <class Control>
 class THeld : public Control {

@@ -7,11 +7,13 @@ namespace tavik {
 
 class TGalleryWindow;
 
-// LIST VIEW PANEL: the place of the grouped list view in the gallery. It gets the gallery and
-// the panel's rectangle in the gallery's client area (about 600 × 300) and puts there a list
-// with every cell kind, groups and 2,000 rows, registering its instances and states with
-// gallery.AddDemo and their mouse steps with gallery.Script like the other cards
-// (gallery_page.cpp). Until then the gallery paints the empty panel.
+// Puts the grouped list view into the panel (`area`, in the gallery's client area, about
+// 600 × 300): a list with every cell kind, groups shown as header rows and 2,000 rows, brought
+// by the script's mouse into its states — a collapsed and an expanded group, rows normal,
+// hovered (over a link), selected and checked, the header's check box checked, a header item
+// hovered, one pressed and the sort marker on another. Its rows and header items are registered
+// as instances (gallery.AddDemoArea): "list_row", "list_group", "list_header" and
+// "list_header_check".
 void AddListViewPanel(TGalleryWindow& gallery, const RECT& area);
 
 }  // namespace tavik
