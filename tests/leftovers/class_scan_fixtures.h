@@ -141,6 +141,15 @@ inline std::vector<std::wstring> ItemTexts(const TShowRegInfoList& items, size_t
   return texts;
 }
 
+// A scanner with its own result lists, initialised for a record.
+struct Scanner {
+  TShowRegInfoList regs;
+  TFileInfoList files;
+  TRegeditScanClasses scan;
+  explicit Scanner(const TSoftInfo& record) { scan.Init(&regs, &files, nullptr, record, nullptr); }
+  std::vector<std::wstring> From(size_t mark) const { return ItemTexts(regs, mark); }
+};
+
 // The names a category or group list holds, in order.
 inline std::vector<std::wstring> Names(const TGroupList& list) {
   std::vector<std::wstring> names;

@@ -19,6 +19,7 @@ using test::FixtureKey;
 using test::InstallFolder;
 using test::ItemTexts;
 using test::Names;
+using test::Scanner;
 
 constexpr wchar_t kFound[] = L"{DA53453E-AFD5-4698-BADE-1D275ACFE79D}";
 constexpr wchar_t kShort[] = L"{C10DBBF2-2988-41EF-B4CB-606B7F7F2F62}";
@@ -34,15 +35,6 @@ constexpr wchar_t kUnrelated[] = L"{B7D959C4-B0E9-41E9-8B2C-96A63DD9404A}";
 
 const std::wstring kClsid = L"Software\\Classes\\CLSID\\";
 const std::wstring kClasses = L"Software\\Classes\\";
-
-// A scanner with its own result lists, initialised for a record.
-struct Scanner {
-  TShowRegInfoList regs;
-  TFileInfoList files;
-  TRegeditScanClasses scan;
-  explicit Scanner(const TSoftInfo& record) { scan.Init(&regs, &files, nullptr, record, nullptr); }
-  std::vector<std::wstring> From(size_t mark) const { return ItemTexts(regs, mark); }
-};
 
 TEST(ClassScan, ServerTestFindsClassesByTheirServerFile) {
   InstallFolder install;

@@ -15,17 +15,10 @@ using test::FixtureValue;
 using test::InstallFolder;
 using test::ItemTexts;
 using test::Names;
+using test::Scanner;
 
 constexpr wchar_t kFound[] = L"{DA53453E-AFD5-4698-BADE-1D275ACFE79D}";
 constexpr wchar_t kUnrelated[] = L"{B7D959C4-B0E9-41E9-8B2C-96A63DD9404A}";
-
-struct Scanner {
-  TShowRegInfoList regs;
-  TFileInfoList files;
-  TRegeditScanClasses scan;
-  explicit Scanner(const TSoftInfo& record) { scan.Init(&regs, &files, nullptr, record, nullptr); }
-  std::vector<std::wstring> From(size_t mark) const { return ItemTexts(regs, mark); }
-};
 
 TEST(ShellScan, RunEntriesThatRunAProgramOfTheFolder) {
   InstallFolder install;
