@@ -29,6 +29,31 @@ HKEY UninstallRoot(const TSoftInfo& record) {
                                                                 : HKEY_LOCAL_MACHINE;
 }
 
+// The upgrade codes below `base` + "UpgradeCodes" of `root` that name product `packed` (a value of
+// that name), as keys of an "UpgradeCodes" group of `category`; with `twinBase`, also their twins
+// under the classes root.
+void ScanUpgradeCodes(TRegeditScanClasses& scan, HKEY root, const std::wstring& base,
+                      const std::wstring& packed, TGroupList& category,
+                      const std::wstring* twinBase) {
+  UniqueKey codes = scan.OpenKey(root, base + L"UpgradeCodes");
+  if (!codes) return;
+  TRegeditItemGroup* label = AddLabelGroup(category, L"UpgradeCodes");
+  TRegeditItemGroup* twin =
+      twinBase != nullptr
+          ? AddLabelGroup(scan.Category(ScanCategory::ClassesRootInstaller), L"UpgradeCodes")
+          : nullptr;
+  for (const std::wstring& code : SubkeyNames(codes.get())) {
+    if (scan.Cancelled()) return;
+    scan.PumpMessages();
+    UniqueKey key = OpenSubkey(codes.get(), code, scan.ViewAccess());
+    if (!key || !HasValue(key.get(), packed)) continue;
+    key.reset();
+    scan.AddKey(label->Children, root, code, base + L"UpgradeCodes\\" + code);
+    if (twin != nullptr)
+      scan.AddKey(twin->Children, HKEY_CLASSES_ROOT, code, *twinBase + L"UpgradeCodes\\" + code);
+  }
+}
+
 // Features, products and upgrade codes of product `packed` below `base` of `root`, into
 // `category`; for the machine also their twins under the classes root.
 void ScanInstallerRegistrations(TRegeditScanClasses& scan, HKEY root, const std::wstring& base,
@@ -48,22 +73,8 @@ void ScanInstallerRegistrations(TRegeditScanClasses& scan, HKEY root, const std:
   }
   if (scan.Cancelled()) return;
 
-  UniqueKey codes = scan.OpenKey(root, base + L"UpgradeCodes");
-  if (!codes) return;
-  TRegeditItemGroup* label = AddLabelGroup(scan.Category(category), L"UpgradeCodes");
-  TRegeditItemGroup* twin =
-      machine ? AddLabelGroup(scan.Category(ScanCategory::ClassesRootInstaller), L"UpgradeCodes")
-              : nullptr;
-  for (const std::wstring& code : SubkeyNames(codes.get())) {
-    if (scan.Cancelled()) return;
-    scan.PumpMessages();
-    UniqueKey key = OpenSubkey(codes.get(), code, scan.ViewAccess());
-    if (!key || !HasValue(key.get(), packed)) continue;
-    key.reset();
-    scan.AddKey(label->Children, root, code, base + L"UpgradeCodes\\" + code);
-    if (twin != nullptr)
-      scan.AddKey(twin->Children, HKEY_CLASSES_ROOT, code, twinBase + L"UpgradeCodes\\" + code);
-  }
+  ScanUpgradeCodes(scan, root, base, packed, scan.Category(category),
+                   machine ? &twinBase : nullptr);
 }
 
 // The installer's machine data of product `packed`: upgrade codes, the UserData branches of the
@@ -91,17 +102,8 @@ void ScanInstallerData(TRegeditScanClasses& scan, const std::wstring& packed) {
   }
 
   // 2. Upgrade codes naming the product.
-  if (UniqueKey codes = scan.OpenKey(HKEY_LOCAL_MACHINE, base + L"UpgradeCodes")) {
-    TRegeditItemGroup* label = AddLabelGroup(data, L"UpgradeCodes");
-    for (const std::wstring& code : SubkeyNames(codes.get())) {
-      if (scan.Cancelled()) return;
-      scan.PumpMessages();
-      UniqueKey key = OpenSubkey(codes.get(), code, scan.ViewAccess());
-      if (!key || !HasValue(key.get(), packed)) continue;
-      key.reset();
-      scan.AddKey(label->Children, HKEY_LOCAL_MACHINE, code, base + L"UpgradeCodes\\" + code);
-    }
-  }
+  ScanUpgradeCodes(scan, HKEY_LOCAL_MACHINE, base, packed, data, nullptr);
+  if (scan.Cancelled()) return;
 
   // 3. Users who own the product (it is in their Products) and the others.
   const std::wstring userDataPath = base + L"UserData";
