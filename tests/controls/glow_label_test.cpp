@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "test_support/print_client.h"
 
 namespace tavik {
 namespace {
@@ -23,23 +24,7 @@ class TOwner : public TWindowBase {
   }
 };
 
-std::vector<std::uint32_t> Capture(HWND window) {
-  RECT client = {};
-  GetClientRect(window, &client);
-  DibSection target = DibSection::Create(client.right, client.bottom);
-  if (!target) return {};
-  const int count = client.right * client.bottom;
-  for (int i = 0; i < count; ++i) target.Pixels()[i] = 0xFFFF00FF;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, target.Handle());
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  std::vector<std::uint32_t> pixels(target.Pixels(), target.Pixels() + count);
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
+std::vector<std::uint32_t> Capture(HWND window) { return test::PrintClientRgb(window); }
 
 int CountOf(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
   int n = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "test_support/print_client.h"
 
 namespace tavik {
 namespace {
@@ -38,18 +39,7 @@ class TOwner : public TWindowBase {
 
 // The control's client area as painted through WM_PRINTCLIENT, over a sentinel colour.
 std::vector<std::uint32_t> Capture(HWND window, int width, int height) {
-  DibSection target = DibSection::Create(width, height);
-  if (!target) return {};
-  for (int i = 0; i < width * height; ++i) target.Pixels()[i] = 0xFFFF00FF;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, target.Handle());
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  std::vector<std::uint32_t> pixels(target.Pixels(), target.Pixels() + width * height);
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  return pixels;
+  return test::PrintClientRgb(window, width, height);
 }
 
 constexpr int kSize = 14;  // the caption buttons' pictures

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/message_pump.h"
+#include "test_support/print_client.h"
 
 #include <string>
 #include <vector>
@@ -214,16 +215,9 @@ TEST(ListScrollBar, PrintsItsPictures) {
     ASSERT_TRUE(bar.Create(owner.Handle(), 0, 0, c.width, c.height)) << c.what;
     ASSERT_TRUE(bar.LoadSkin()) << c.what;
     bar.SetMax(200);
-    DibSection target = DibSection::Create(c.width, c.height);
+    DibSection target = test::PrintClient(bar.Handle(), c.width, c.height);
     ASSERT_TRUE(target) << c.what;
-    const std::uint32_t sentinel = 0xFFFF00FF;
-    for (int i = 0; i < c.width * c.height; ++i) target.Pixels()[i] = sentinel;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, target.Handle());
-    SendMessageW(bar.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    const std::uint32_t sentinel = test::kPrintSentinel;
 
     int untouched = 0;
     for (int i = 0; i < c.width * c.height; ++i)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/message_pump.h"
+#include "test_support/print_client.h"
 
 #include <cmath>
 #include <string>
@@ -84,20 +85,7 @@ RECT Cell(HWND list, int row, int column) {
 }
 
 // A window's client area as it paints it through WM_PRINTCLIENT, over a sentinel colour.
-DibSection Print(HWND window) {
-  RECT client = {};
-  GetClientRect(window, &client);
-  DibSection target = DibSection::Create(client.right, client.bottom);
-  if (!target) return target;
-  for (int i = 0; i < client.right * client.bottom; ++i) target.Pixels()[i] = 0xFFFF00FF;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, target.Handle());
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return target;
-}
+DibSection Print(HWND window) { return test::PrintClient(window); }
 
 // 0xRRGGBB of a printed pixel.
 std::uint32_t Rgb(const DibSection& picture, int x, int y) {
