@@ -27,6 +27,13 @@ const Component* TComponentTable::Find(std::wstring_view name) const {
   return nullptr;
 }
 
+const Component* TComponentTable::FindByWindow(HWND window) const {
+  if (window == nullptr) return nullptr;
+  for (const Component& component : entries_)
+    if (component.window == window) return &component;
+  return nullptr;
+}
+
 HWND TComponentTable::Control(std::wstring_view name) const {
   const Component* component = Find(name);
   return component ? component->window : nullptr;

@@ -41,6 +41,8 @@ class TComponentTable {
 
   // The first component of that name, ASCII letters folded; nullptr when there is none.
   const Component* Find(std::wstring_view name) const;
+  // The component whose control is `window`; nullptr when none is.
+  const Component* FindByWindow(HWND window) const;
   // The control of that name; nullptr when there is none or it has no window.
   HWND Control(std::wstring_view name) const;
 

@@ -2,6 +2,7 @@
 # gallery and the benchmark, and the benchmark itself.
 target_sources(tavik_rules PRIVATE
   src/controls/list_view_rules.cpp
+  src/controls/list_rows.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/controls/list_view_rules_test.cpp

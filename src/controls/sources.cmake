@@ -70,6 +70,7 @@ target_sources(tavik_rule_tests PRIVATE
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/window_base.cpp
+    src/controls/control_event.cpp
     src/controls/list_scroll_bar.cpp
   )
   target_sources(tavik_platform_tests PRIVATE

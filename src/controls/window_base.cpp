@@ -2,6 +2,39 @@
 
 namespace tavik {
 
+namespace {
+const wchar_t kReflectProperty[] = L"TavikReflectNotify";
+}  // namespace
+
+void TWindowBase::SetReflectNotify(HWND control, bool reflect) {
+  if (control == nullptr) return;
+  if (reflect)
+    SetPropW(control, kReflectProperty, reinterpret_cast<HANDLE>(1));
+  else
+    RemovePropW(control, kReflectProperty);
+}
+
+bool TWindowBase::HandleEvent(TControlEvent& event) {
+  std::wstring name(event.name);
+  if (name.empty()) {
+    const Component* component = components_.FindByWindow(event.sender);
+    if (component == nullptr) return false;
+    name = component->name;
+  }
+  event.name = name;
+  const bool ran = events_.Dispatch(event);
+  event.name = {};  // `name` goes with this frame
+  return ran;
+}
+
+LRESULT TWindowBase::ReflectNotify(WPARAM wParam, LPARAM lParam) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header != nullptr && header->hwndFrom != nullptr &&
+      GetParent(header->hwndFrom) == window_ && GetPropW(header->hwndFrom, kReflectProperty))
+    return SendMessageW(header->hwndFrom, kReflectedNotify, wParam, lParam);
+  return DefaultMessage(WM_NOTIFY, wParam, lParam);
+}
+
 TWindowBase::~TWindowBase() {
   if (window_ == nullptr) return;
   const HWND window = window_;
@@ -91,6 +124,8 @@ LRESULT TWindowBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return Paint();
     case WM_PRINTCLIENT:
       return PrintClient(reinterpret_cast<HDC>(wParam));
+    case WM_NOTIFY:
+      return ReflectNotify(wParam, lParam);
   }
   return DefaultMessage(message, wParam, lParam);
 }

@@ -2,17 +2,33 @@
 // of this class; it takes `this` from the creation parameters at WM_NCCREATE, forwards every
 // message to the object's virtual handlers and lets go of the object at WM_NCDESTROY. No exception
 // leaves a handler: one that throws answers 0 (FALSE at WM_NCCREATE, so creation fails).
-// The object owns the window's component table.
+// The object owns the window's component table and its event table: controls raise their events
+// (control_event.h) to the top-level window that holds them, which runs the handler bound to the
+// component's name.
+//
+// Notifications (WM_NOTIFY) that a child control sends to its parent go back to that control as
+// kReflectedNotify when the control asked for it (SetReflectNotify), so that a control built on a
+// window of the common controls (the grouped list view) answers its own notifications wherever
+// it is placed.
 #pragma once
 
 #include <windows.h>
 
+#include <utility>
+
 #include "controls/component_table.h"
+#include "controls/control_event.h"
 
 namespace tavik {
 
 class TWindowBase {
  public:
+  // A WM_NOTIFY of a control that asked for its own notifications, sent back to it by its parent
+  // (wParam and lParam as they came); the control's answer is the parent's.
+  static constexpr UINT kReflectedNotify = WM_APP + 0x3E0;
+  // Asks (or stops asking) that the parent of `control` send its notifications back to it.
+  static void SetReflectNotify(HWND control, bool reflect);
+
   TWindowBase() = default;
   // Destroys a window that is still there; its last messages go to the default procedure.
   virtual ~TWindowBase();
@@ -22,6 +38,24 @@ class TWindowBase {
   HWND Handle() const { return window_; }
   TComponentTable& Components() { return components_; }
   const TComponentTable& Components() const { return components_; }
+  TEventTable& Events() { return events_; }
+  const TEventTable& Events() const { return events_; }
+
+  // Binds a handler of this window to a component's event: `Bind(L"ImageNote_Uninstall",
+  // TEvent::Click, &TMainForm::ImageNote_UninstallClick)` with a member taking the event, or
+  // any callable taking it.
+  template <class Window>
+  void Bind(std::wstring name, TEvent kind, void (Window::*handler)(TControlEvent&)) {
+    Window* self = static_cast<Window*>(this);
+    events_.Bind(std::move(name), kind, [self, handler](TControlEvent& e) { (self->*handler)(e); });
+  }
+  void Bind(std::wstring name, TEvent kind, TEventTable::Handler handler) {
+    events_.Bind(std::move(name), kind, std::move(handler));
+  }
+
+  // Runs the handler bound to the event's component (named by `event.name`, or found in the
+  // component table by `event.sender`); false when none is bound.
+  virtual bool HandleEvent(TControlEvent& event);
 
   // Destroys the window now; false when there was none.
   bool Destroy();
@@ -59,8 +93,11 @@ class TWindowBase {
   LRESULT Paint();
   LRESULT PrintClient(HDC dc);
 
+  LRESULT ReflectNotify(WPARAM wParam, LPARAM lParam);
+
   HWND window_ = nullptr;
   TComponentTable components_;
+  TEventTable events_;
 };
 
 }  // namespace tavik

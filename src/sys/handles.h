@@ -76,12 +76,16 @@ struct IconTraits {
   static void Close(Handle h) { DestroyIcon(h); }
 };
 
-struct GdiObjectTraits {
-  using Handle = HGDIOBJ;
+// Pens, brushes, fonts, bitmaps and regions: each kind its own owner type, all deleted with
+// DeleteObject.
+template <typename GdiHandle>
+struct GdiTraits {
+  using Handle = GdiHandle;
   static Handle Invalid() { return nullptr; }
   static bool IsValid(Handle h) { return h != nullptr; }
   static void Close(Handle h) { DeleteObject(h); }
 };
+using GdiObjectTraits = GdiTraits<HGDIOBJ>;
 
 // Image lists come from the common controls (comctl32), which a program using them links.
 struct ImageListTraits {
@@ -93,10 +97,73 @@ struct ImageListTraits {
 
 using UniqueKey = UniqueHandle<RegKeyTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
+using UniqueBrush = UniqueHandle<GdiTraits<HBRUSH>>;
+using UniquePen = UniqueHandle<GdiTraits<HPEN>>;
+using UniqueFont = UniqueHandle<GdiTraits<HFONT>>;
+using UniqueBitmap = UniqueHandle<GdiTraits<HBITMAP>>;
+using UniqueRegion = UniqueHandle<GdiTraits<HRGN>>;
 using UniqueImageList = UniqueHandle<ImageListTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+
+// A window's device context (GetDC, or GetWindowDC for the whole window with its frame), given
+// back with ReleaseDC at the end of the scope. GetDC(nullptr) is the screen's.
+class WindowDc {
+ public:
+  enum Area { Client, WholeWindow };
+  explicit WindowDc(HWND window, Area area = Client)
+      : window_(window), dc_(area == WholeWindow ? GetWindowDC(window) : GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// An object selected into a device context for the scope; the one selected before comes back.
+class SelectGuard {
+ public:
+  SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(dc ? SelectObject(dc, object) : nullptr) {}
+  ~SelectGuard() {
+    if (dc_ != nullptr && old_ != nullptr && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
+  SelectGuard(const SelectGuard&) = delete;
+  SelectGuard& operator=(const SelectGuard&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// A memory device context compatible with `like` (the screen for nullptr), deleted at the end of
+// the scope, optionally with a bitmap selected into it for the scope (the bitmap stays the
+// caller's).
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC like, HBITMAP bitmap = nullptr) : dc_(CreateCompatibleDC(like)) {
+    if (dc_ != nullptr && bitmap != nullptr) old_ = SelectObject(dc_, bitmap);
+  }
+  ~MemoryDc() {
+    if (dc_ == nullptr) return;
+    if (old_ != nullptr) SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
+};
 
 }  // namespace tavik
