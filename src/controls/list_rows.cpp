@@ -58,6 +58,16 @@ bool TListRows::SetText(int row, int field, std::wstring text) {
   return true;
 }
 
+bool TListRows::SetRow(int row, TListRow content) {
+  if (Row(row) == nullptr) return false;
+  TListRow& target = rows_[static_cast<std::size_t>(row)];
+  content.id = target.id;
+  content.group = target.group;
+  target = std::move(content);
+  NotifyRowChanged(row);
+  return true;
+}
+
 bool TListRows::SetImageIndex(int row, int image) {
   if (Row(row) == nullptr) return false;
   rows_[static_cast<std::size_t>(row)].image = image;

@@ -110,6 +110,8 @@ class TListRows : public TListRowSource {
   const TListRow* Row(int row) const;
 
   // Content changes of one row, each told to the listener as RowChanged.
+  // The whole row but its id and group (which stay); false for a row that does not exist.
+  bool SetRow(int row, TListRow content);
   bool SetImageIndex(int row, int image);
   bool SetGroup(int row, int group);
   // Checks or unchecks every row; one RowsChanged.

@@ -3,9 +3,11 @@
 target_sources(tavik_rules PRIVATE
   src/controls/list_view_rules.cpp
   src/controls/list_rows.cpp
+  src/controls/list_display_map.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/controls/list_view_rules_test.cpp
+  tests/controls/list_rows_test.cpp
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE
@@ -15,7 +17,8 @@ if(WIN32)
     src/controls/list_view_header.cpp
     src/controls/list_view_paint.cpp
     src/controls/list_view_mouse.cpp
-    src/controls/list_view_groups.cpp
+    src/controls/list_view_rows.cpp
+    src/controls/list_view_layout.cpp
     src/controls/list_view_scroll.cpp
   )
   target_link_libraries(tavik_platform PUBLIC comctl32)

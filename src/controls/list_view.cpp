@@ -1,9 +1,11 @@
-// TkvListView: creation, the list's message switch, columns, rows and properties.
+// TkvListView: creation, the list's message switch, columns and properties.
 #include "controls/list_view.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+
+#include "controls/window_base.h"
 
 namespace tavik {
 
@@ -13,6 +15,7 @@ TkvListView::TkvListView()
       labelHoverColor_(font_.color) {}
 
 TkvListView::~TkvListView() {
+  if (source_ != nullptr && source_->Listener() == this) source_->SetListener(nullptr);
   const HWND list = Handle();
   editorSubclass_.Detach();
   header_.Detach();
@@ -27,7 +30,9 @@ bool TkvListView::Create(HWND parent, int x, int y, int width, int height, UINT 
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   HWND list = CreateWindowExW(exStyle, WC_LISTVIEWW, L"",
-                              style | WS_CHILD | WS_CLIPCHILDREN | LVS_SHAREIMAGELISTS, x, y,
+                              style | WS_CHILD | WS_CLIPCHILDREN | LVS_SHAREIMAGELISTS |
+                                  LVS_OWNERDATA,
+                              x, y,
                               width, height, parent,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance,
                               nullptr);
@@ -36,6 +41,7 @@ bool TkvListView::Create(HWND parent, int x, int y, int width, int height, UINT 
     DestroyWindow(list);
     return false;
   }
+  TWindowBase::SetReflectNotify(list, true);
   const HWND header = ListView_GetHeader(list);
   if (header != nullptr)
     header_.Attach(header, [this](UINT m, WPARAM w, LPARAM l) { return HeaderMessage(m, w, l); });
@@ -109,13 +115,21 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_MOUSEWHEEL:
-      OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      OnWheel(wParam, lParam);
       return 0;
     case WM_KEYDOWN: {
+      // Space checks or unchecks the focused row; the check state is the row source's.
+      if (wParam == VK_SPACE && CheckBoxes()) {
+        ToggleCheck(display_.RowAt(ListView_GetNextItem(list, -1, LVNI_FOCUSED)));
+        return 0;
+      }
       const LRESULT result = list_.CallOriginal(message, wParam, lParam);
       AfterKey(wParam);
       return result;
     }
+    case WM_CHAR:
+      if (wParam == L' ' && CheckBoxes()) return 0;  // no search for a blank: it checked a row
+      break;
     case kFollowScrollMessage:
       FollowListWithBars();
       return 0;
@@ -135,13 +149,37 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_LBUTTONUP:
-      OnLeftUp(x, y);
+      if (OnLeftUp(x, y)) return 0;
       break;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != list) OnCaptureLost();
+      break;
+    case WM_CONTEXTMENU: {
+      TControlEvent event;
+      event.kind = TEvent::ContextPopup;
+      event.x = x;
+      event.y = y;
+      POINT point = {x, y};
+      if (x == -1 && y == -1) {  // from the keyboard: at the selected row
+        event.row = SelectedRow();
+      } else {
+        ScreenToClient(list, &point);
+        const RowFrame frame = Frame();
+        event.row = display_.RowAt(DisplayAtPoint(frame, point.x, point.y));
+      }
+      Raise(event);
+      return 0;
+    }
+    case TWindowBase::kReflectedNotify:
+      return OnReflectedNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_LBUTTONDBLCLK: {
       // On a row's check box the second click of a double click is one more click of the box;
       // the list must not toggle it a third time.
-      if (painting && OnRowCheckBox(x, y)) {
+      if (painting && OnRowCheckBox(Frame(), x, y)) {
         leftDown_ = true;
+        pressed_ = PressedPart::RowCheckBox;
+        pressedRow_ = DisplayAtPoint(Frame(), x, y);
+        SetCapture(list);
         return 0;
       }
       // The list first (it takes the focus), then the editor may take it.
@@ -161,41 +199,49 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (notify != nullptr && notify->hwndFrom == HeaderHandle() &&
           (notify->code == HDN_ITEMCHANGEDW || notify->code == HDN_ITEMCHANGEDA ||
            notify->code == HDN_ENDTRACKW || notify->code == HDN_ENDTRACKA)) {
+        InvalidateLayout();
         UpdateScrollBars();
         Invalidate();
       }
       return result;
     }
-    case LVM_DELETEITEM:
-      if (static_cast<int>(wParam) >= 0 && static_cast<int>(wParam) < RowCount())
-        ForgetRows(static_cast<int>(wParam), static_cast<int>(wParam));
-      break;
-    case LVM_DELETEALLITEMS:
-      ForgetRows(0, RowCount() - 1);
-      hiddenItems_.clear();  // an emptied list has no collapsed rows to bring back
+    // The columns, the icons and the check boxes decide where the cells lie.
+    case LVM_INSERTCOLUMNW:
+    case LVM_INSERTCOLUMNA:
+    case LVM_DELETECOLUMN:
+    case LVM_SETCOLUMNW:
+    case LVM_SETCOLUMNA:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_SETCOLUMNORDERARRAY:
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case LVM_SETIMAGELIST:
+    case WM_SETFONT:
+      InvalidateLayout();
       break;
     case WM_DESTROY:
       CloseEditor(false);
       break;
   }
-  const LRESULT result = list_.CallOriginal(message, wParam, lParam);
-  switch (message) {
-    case LVM_INSERTITEMW:
-    case LVM_INSERTITEMA:
-    case LVM_DELETEITEM:
-    case LVM_DELETEALLITEMS:
-      HideBarWhenRowsFit();
-      break;
-  }
-  return result;
+  return list_.CallOriginal(message, wParam, lParam);
+}
+
+bool TkvListView::ToggleCheck(int row) {
+  if (source_ == nullptr || row < 0) return false;
+  const bool checked = !source_->Checked(row);
+  if (!source_->SetChecked(row, checked)) return false;
+  TControlEvent event;
+  event.kind = TEvent::RowCheck;
+  event.row = row;
+  event.flag = checked;
+  Raise(event);
+  return true;
+}
+
+void TkvListView::Raise(TControlEvent& event) const {
+  if (Handle() != nullptr) RaiseEvent(Handle(), event);
 }
 
 // --- Columns -----------------------------------------------------------------------------
-
-int TkvListView::ColumnCount() const {
-  const HWND header = HeaderHandle();
-  return header != nullptr ? Header_GetItemCount(header) : 0;
-}
 
 void TkvListView::InitColumns() {
   columns_.clear();
@@ -227,10 +273,6 @@ CellKind TkvListView::KindOf(int column) const {
                                                                       : CellKind::Text;
 }
 
-int TkvListView::ColumnWidth(int column) const {
-  return Handle() != nullptr ? ListView_GetColumnWidth(Handle(), column) : 0;
-}
-
 void TkvListView::SetFont(const TListFont& font) {
   font_ = font;
   if (Handle() == nullptr) return;
@@ -242,16 +284,7 @@ void TkvListView::SetFont(const TListFont& font) {
   ApplyRowHeight();
 }
 
-// --- Rows --------------------------------------------------------------------------------
-
-int TkvListView::RowCount() const {
-  return Handle() != nullptr ? ListView_GetItemCount(Handle()) : 0;
-}
-
-bool TkvListView::HasCheckBoxes() const {
-  return Handle() != nullptr &&
-         (ListView_GetExtendedListViewStyle(Handle()) & LVS_EX_CHECKBOXES) != 0;
-}
+// --- Rows and geometry ---------------------------------------------------------------
 
 bool TkvListView::ReportView() const {
   return Handle() != nullptr &&
@@ -266,52 +299,16 @@ int TkvListView::HeaderHeight() const {
   return rect.bottom - rect.top;
 }
 
-std::wstring TkvListView::ItemText(int row, int column) const {
-  if (Handle() == nullptr) return std::wstring();
-  std::wstring text(128, L'\0');
-  for (;;) {
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
-    const int length = static_cast<int>(
-        SendMessageW(Handle(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    if (length < static_cast<int>(text.size()) - 1 || text.size() >= 32768) {
-      text.resize(static_cast<std::size_t>(std::max(0, length)));
-      return text;
-    }
-    text.resize(text.size() * 2);
-  }
-}
-
-TkvListView::RowGeometry TkvListView::RowAt(int row) const {
-  RowGeometry geometry;
-  if (Handle() == nullptr || row < 0 || row >= RowCount()) return geometry;
-  geometry.valid = ListView_GetItemRect(Handle(), row, &geometry.bounds, LVIR_BOUNDS) != FALSE;
-  return geometry;
-}
-
-RECT TkvListView::CellRect(int row, int column) const {
-  RECT rect = {};
-  if (Handle() == nullptr) return rect;
-  ListView_GetSubItemRect(Handle(), row, column, LVIR_LABEL, &rect);
-  // A column's own label rectangle; column 0's ends where column 1 begins.
-  if (column == 0 && ColumnCount() > 1) {
-    RECT next = {};
-    ListView_GetSubItemRect(Handle(), row, 1, LVIR_BOUNDS, &next);
-    rect.right = std::min(rect.right, next.left);
-  }
-  return rect;
-}
-
-void TkvListView::InvalidateRow(int row) {
-  const RowGeometry geometry = RowAt(row);
-  if (!geometry.valid) return;
-  RECT rect = geometry.bounds;
+void TkvListView::InvalidateDisplayRow(int display) {
+  if (Handle() == nullptr || display < 0 || display >= display_.Count()) return;
+  const RowFrame frame = Frame();
+  if (!frame.valid) return;
   RECT client = {};
   GetClientRect(Handle(), &client);
+  RECT rect = frame.RowRect(display, 0);
+  if (rect.bottom <= frame.headerHeight || rect.top >= client.bottom) return;
   rect.left = 0;
-  rect.right = std::max(rect.right, client.right);
+  rect.right = client.right;
   InvalidateRect(Handle(), &rect, FALSE);
 }
 
@@ -327,9 +324,14 @@ bool TkvListView::EditorVisible() const {
 
 void TkvListView::ApplyRowHeight() {
   if (Handle() == nullptr) return;
-  // The list makes its rows as high as its small images and one pixel more.
-  rowImages_.reset(ImageList_Create(16, std::max(1, itemHeight_ - 1), ILC_COLOR32, 1, 1));
-  ListView_SetImageList(Handle(), rowImages_.get(), LVSIL_SMALL);
+  // The list makes its rows as high as its small images and one pixel more. The list holds the
+  // old image list until it has the new one; only then does the old one go.
+  UniqueImageList images(ImageList_Create(16, std::max(1, itemHeight_ - 1), ILC_COLOR32, 1, 1));
+  if (!images) return;
+  ListView_SetImageList(Handle(), images.get(), LVSIL_SMALL);
+  rowImages_ = std::move(images);
+  rowHeight_ = 0;
+  InvalidateLayout();
   UpdateScrollBars();
   Invalidate();
 }

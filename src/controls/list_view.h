@@ -1,20 +1,32 @@
 // TkvListView: the program's skinned list, a Windows list-view control (report and icon views)
-// that the control takes over after creating it. In its owner-drawn report view (OpenOwnerDraw)
-// it paints its rows, cells, check boxes and header from skin pictures, each row through one
-// reusable off-screen bitmap; columns have cell kinds (text, icon label, icon and text, button,
-// link, progress, stars, editable text) with click events; groups show as collapsible header
-// rows (OpenGroupDraw); the header can carry a check box and shows the sort column's marker;
-// two skinned scroll bars (TListScrollBar) can take the place of the system ones.
+// that the control takes over after creating it. It holds no data: it is an owner-data list view
+// (LVS_OWNERDATA) over a row source that its owner provides (list_rows.h), which gives the texts
+// of every field, the image, the check state and the group of each row. In its owner-drawn report
+// view (OpenOwnerDraw) it paints its rows, cells, check boxes and header from skin pictures, each
+// row through one reusable off-screen bitmap; columns have cell kinds (text, icon label, icon and
+// text, button, link, progress, stars, editable text); groups show as collapsible header rows
+// (OpenGroupDraw), laid out in a display map that is built anew in one pass over the rows; the
+// header can carry a check box and shows the sort column's marker; two skinned scroll bars
+// (TListScrollBar) can take the place of the system ones. The icon view is painted by the list
+// view itself from LVN_GETDISPINFO, which the control answers from the row source.
 //
-// Owners fill and sort the list through the ordinary list-view messages on Handle() and receive
-// its notifications (LVN_COLUMNCLICK, LVN_ITEMCHANGED, …) as from any list view. The control's
-// own events are the std::function members below.
+// Talk with the owner:
+// - The owner adds columns with the list-view messages on Handle() (LVM_INSERTCOLUMN ...), sets
+//   the row source (SetRowSource) and changes rows only through it; the source tells the list
+//   (TListRowListener) and the list redraws what changed: a changed row alone, or every row after
+//   RowsChanged, keeping the selection and an open editor on the same rows by their ids.
+// - The control raises its events to the window that holds it (control_event.h): ColumnClick,
+//   SelectItem, DblClick, ContextPopup, RowCheck, CheckBoxClick, ButtonClick, LabelClick,
+//   IconLabelClick, StarCaptionClick, MouseWheel, DrawSortColumnIcon. Rows in events are the
+//   source's rows. Sorting is the owner's: it sorts its rows on ColumnClick; the control only
+//   keeps the sort column and direction for the marker.
+// - Its parent sends the list's notifications back to it (TWindowBase::SetReflectNotify), so the
+//   list answers LVN_GETDISPINFO and LVN_ODFINDITEM itself.
 //
 // The control holds the list, its header and its editor by subclassing them (TWindowSubclass).
-// The owner-drawn rows are painted in the list's own WM_PAINT rather than through custom-draw
-// notifications, which go to the owner's window. Groups are the control's own (AddGroup,
-// SetItemGroup): the list view's native groups exist only in some versions of the common
-// controls. Rows keep their group by the list's row ids, which stay with a row as it moves.
+// The owner-drawn rows are painted in the list's own WM_PAINT. Column rectangles are laid out
+// once when the columns change, not per cell; a paint asks the list for its top row and where it
+// lies, and nothing per cell.
 #pragma once
 
 #include <windows.h>
@@ -22,16 +34,17 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "controls/list_display_map.h"
+#include "controls/list_rows.h"
 #include "controls/list_scroll_bar.h"
 #include "controls/list_view_draw.h"
 #include "controls/list_view_rules.h"
 #include "controls/list_view_subclass.h"
+#include "controls/control_event.h"
 
 namespace tavik {
 
@@ -53,24 +66,13 @@ struct TListColumn {
   int index = 0;
 };
 
-// A group of rows. The list keeps its own groups: rows name theirs with SetItemGroup.
+// A group of rows; rows name theirs through the row source.
 struct TListGroup {
   int groupId = 0;
   std::wstring header;
   CellAlignment headerAlignment = CellAlignment::Left;
   int titleImage = -1;     // in the group header image list; -1: none
   int extendedImage = 0;   // the collapsed mark: -1 collapsed, 0 expanded
-};
-
-// A row of a collapsed group, kept while its row is out of the list: everything needed to make
-// the row again.
-struct TGroupListItem {
-  std::vector<std::wstring> subItems;  // the texts of columns 1, 2, …
-  int imageIndex = 0, indent = 0, overlayIndex = -1, stateIndex = -1;
-  std::wstring caption;
-  bool checked = false;
-  LPARAM data = 0;
-  int groupId = -1;
 };
 
 // The pictures the control owns (copies of what it is given).
@@ -86,7 +88,7 @@ enum class ListPicture {
   Count
 };
 
-class TkvListView {
+class TkvListView : public TListRowListener {
  public:
   // Posted to the list after a key that scrolls it: the vertical bar follows once it is done.
   static constexpr UINT kFollowScrollMessage = WM_USER + 200;  // 1224
@@ -94,13 +96,14 @@ class TkvListView {
   static constexpr const wchar_t* kGroupCaption = L"Group";
 
   TkvListView();
-  ~TkvListView();
+  ~TkvListView() override;
   TkvListView(const TkvListView&) = delete;
   TkvListView& operator=(const TkvListView&) = delete;
 
   // A list-view child of `parent` in report view, with its header, bars and editor; false on
-  // failure. `style` takes list-view styles (LVS_*); WS_BORDER (or WS_EX_CLIENTEDGE) gives it
-  // a border, drawn in FrameColor. The list never destroys the image lists it is given.
+  // failure. `style` takes list-view styles (LVS_*; LVS_OWNERDATA is always added); WS_BORDER
+  // (or WS_EX_CLIENTEDGE) gives it a border, drawn in FrameColor. The list never destroys the
+  // image lists it is given.
   bool Create(HWND parent, int x, int y, int width, int height, UINT id = 0,
               DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT |
                             LVS_SHOWSELALWAYS,
@@ -125,19 +128,37 @@ class TkvListView {
   const TListFont& Font() const { return font_; }
   void SetFont(const TListFont& font);
 
+  // --- Rows ---
+  // The rows to show (nullptr: none); the source must outlive the list or be replaced first.
+  void SetRowSource(TListRowSource* source);
+  TListRowSource* RowSource() const { return source_; }
+  // TListRowListener: the source's changes.
+  void RowsChanging() override;
+  void RowsChanged() override;
+  void RowChanged(int row) override;
+
+  // The rows as the list shows them: display rows are the list view's items, source rows
+  // under their group header rows while groups are shown.
+  int DisplayCount() const { return display_.Count(); }
+  int RowAtDisplay(int display) const { return display_.RowAt(display); }
+  int DisplayOfRow(int row) const { return display_.DisplayOf(row); }
+  // The source's row that is selected and has the focus (or the first selected); -1 for none.
+  int SelectedRow() const;
+  // Selects and focuses a source row alone (-1: clears the selection) and brings it into view.
+  void SelectRow(int row);
+  // Whether rows show check boxes (LVS_EX_CHECKBOXES); the row source holds their states.
+  bool CheckBoxes() const;
+  void SetCheckBoxes(bool on);
+
   // --- Groups (OpenGroupDraw) ---
   void AddGroup(const TListGroup& group);
   const std::vector<TListGroup>& Groups() const { return groups_; }
   void ClearGroups();
   // The image list of the groups' title images (a reference).
   void SetGroupHeaderImages(HIMAGELIST images);
-  // The group of a row; -1 when it has none. Rows keep their group as they move.
-  void SetItemGroup(int row, int groupId);
-  int ItemGroup(int row) const;
-  bool IsGroupHeaderRow(int row) const;
+  bool IsGroupHeaderRow(int display) const { return display_.IsHeader(display); }
   // Collapses or expands the group whose header row this is; false for other rows.
-  bool ToggleGroup(int headerRow);
-  const std::vector<TGroupListItem>& HiddenItems() const { return hiddenItems_; }
+  bool ToggleGroup(int headerDisplayRow);
 
   // --- Interfaces ---
   void UpdateScrollBars();
@@ -215,159 +236,260 @@ class TkvListView {
     return pictures_[static_cast<int>(which)];
   }
   void SetPicture(ListPicture which, const DibSection& picture);
-#define TAVIK_LIST_PICTURE(Name, Which)                                        \
-  const DibSection& Name() const { return Picture(ListPicture::Which); }       \
-  void Set##Name(const DibSection& picture) { SetPicture(ListPicture::Which, picture); }
-  TAVIK_LIST_PICTURE(HeaderHoverImage, HeaderHover)
-  TAVIK_LIST_PICTURE(HeaderDownImage, HeaderDown)
-  TAVIK_LIST_PICTURE(HeaderBackgound, HeaderBackground)
-  TAVIK_LIST_PICTURE(HeaderDividingPic, HeaderDividing)
-  TAVIK_LIST_PICTURE(PictureChecked, Checked)
-  TAVIK_LIST_PICTURE(PictureUnchecked, Unchecked)
-  TAVIK_LIST_PICTURE(ItemSelectBackGround, ItemSelect)
-  TAVIK_LIST_PICTURE(ItemNormalBackGround, ItemNormal)
-  TAVIK_LIST_PICTURE(ItemHoverBackGround, ItemHover)
-  TAVIK_LIST_PICTURE(ButtonNormalImage, ButtonNormal)
-  TAVIK_LIST_PICTURE(ButtonHoverImage, ButtonHover)
-  TAVIK_LIST_PICTURE(ButtonDownImage, ButtonDown)
-  TAVIK_LIST_PICTURE(StarLight, StarLight)
-  TAVIK_LIST_PICTURE(StarHalf, StarHalf)
-  TAVIK_LIST_PICTURE(StarGray, StarGray)
-  TAVIK_LIST_PICTURE(ProgressImage, Progress)  // kept one pixel wide
-  TAVIK_LIST_PICTURE(GroupUpImage, GroupUp)
-  TAVIK_LIST_PICTURE(GroupUpHoverImage, GroupUpHover)
-  TAVIK_LIST_PICTURE(GroupUpPressImage, GroupUpPress)
-  TAVIK_LIST_PICTURE(GroupDownImage, GroupDown)
-  TAVIK_LIST_PICTURE(GroupDownHoverImage, GroupDownHover)
-  TAVIK_LIST_PICTURE(GroupDownPressImage, GroupDownPress)
-  TAVIK_LIST_PICTURE(GroupBackGround, GroupBackground)
-  TAVIK_LIST_PICTURE(ItemCheckBoxImage, ItemCheckBox)
-  TAVIK_LIST_PICTURE(ItemUnCheckBoxImage, ItemUnCheckBox)
-#undef TAVIK_LIST_PICTURE
+  const DibSection& HeaderHoverImage() const { return Picture(ListPicture::HeaderHover); }
+  void SetHeaderHoverImage(const DibSection& picture) { SetPicture(ListPicture::HeaderHover, picture); }
+  const DibSection& HeaderDownImage() const { return Picture(ListPicture::HeaderDown); }
+  void SetHeaderDownImage(const DibSection& picture) { SetPicture(ListPicture::HeaderDown, picture); }
+  const DibSection& HeaderBackgound() const { return Picture(ListPicture::HeaderBackground); }
+  void SetHeaderBackgound(const DibSection& picture) { SetPicture(ListPicture::HeaderBackground, picture); }
+  const DibSection& HeaderDividingPic() const { return Picture(ListPicture::HeaderDividing); }
+  void SetHeaderDividingPic(const DibSection& picture) { SetPicture(ListPicture::HeaderDividing, picture); }
+  const DibSection& PictureChecked() const { return Picture(ListPicture::Checked); }
+  void SetPictureChecked(const DibSection& picture) { SetPicture(ListPicture::Checked, picture); }
+  const DibSection& PictureUnchecked() const { return Picture(ListPicture::Unchecked); }
+  void SetPictureUnchecked(const DibSection& picture) { SetPicture(ListPicture::Unchecked, picture); }
+  const DibSection& ItemSelectBackGround() const { return Picture(ListPicture::ItemSelect); }
+  void SetItemSelectBackGround(const DibSection& picture) { SetPicture(ListPicture::ItemSelect, picture); }
+  const DibSection& ItemNormalBackGround() const { return Picture(ListPicture::ItemNormal); }
+  void SetItemNormalBackGround(const DibSection& picture) { SetPicture(ListPicture::ItemNormal, picture); }
+  const DibSection& ItemHoverBackGround() const { return Picture(ListPicture::ItemHover); }
+  void SetItemHoverBackGround(const DibSection& picture) { SetPicture(ListPicture::ItemHover, picture); }
+  const DibSection& ButtonNormalImage() const { return Picture(ListPicture::ButtonNormal); }
+  void SetButtonNormalImage(const DibSection& picture) { SetPicture(ListPicture::ButtonNormal, picture); }
+  const DibSection& ButtonHoverImage() const { return Picture(ListPicture::ButtonHover); }
+  void SetButtonHoverImage(const DibSection& picture) { SetPicture(ListPicture::ButtonHover, picture); }
+  const DibSection& ButtonDownImage() const { return Picture(ListPicture::ButtonDown); }
+  void SetButtonDownImage(const DibSection& picture) { SetPicture(ListPicture::ButtonDown, picture); }
+  const DibSection& StarLight() const { return Picture(ListPicture::StarLight); }
+  void SetStarLight(const DibSection& picture) { SetPicture(ListPicture::StarLight, picture); }
+  const DibSection& StarHalf() const { return Picture(ListPicture::StarHalf); }
+  void SetStarHalf(const DibSection& picture) { SetPicture(ListPicture::StarHalf, picture); }
+  const DibSection& StarGray() const { return Picture(ListPicture::StarGray); }
+  void SetStarGray(const DibSection& picture) { SetPicture(ListPicture::StarGray, picture); }
+  const DibSection& ProgressImage() const { return Picture(ListPicture::Progress); }
+  void SetProgressImage(const DibSection& picture) { SetPicture(ListPicture::Progress, picture); }
+  const DibSection& GroupUpImage() const { return Picture(ListPicture::GroupUp); }
+  void SetGroupUpImage(const DibSection& picture) { SetPicture(ListPicture::GroupUp, picture); }
+  const DibSection& GroupUpHoverImage() const { return Picture(ListPicture::GroupUpHover); }
+  void SetGroupUpHoverImage(const DibSection& picture) { SetPicture(ListPicture::GroupUpHover, picture); }
+  const DibSection& GroupUpPressImage() const { return Picture(ListPicture::GroupUpPress); }
+  void SetGroupUpPressImage(const DibSection& picture) { SetPicture(ListPicture::GroupUpPress, picture); }
+  const DibSection& GroupDownImage() const { return Picture(ListPicture::GroupDown); }
+  void SetGroupDownImage(const DibSection& picture) { SetPicture(ListPicture::GroupDown, picture); }
+  const DibSection& GroupDownHoverImage() const { return Picture(ListPicture::GroupDownHover); }
+  void SetGroupDownHoverImage(const DibSection& picture) { SetPicture(ListPicture::GroupDownHover, picture); }
+  const DibSection& GroupDownPressImage() const { return Picture(ListPicture::GroupDownPress); }
+  void SetGroupDownPressImage(const DibSection& picture) { SetPicture(ListPicture::GroupDownPress, picture); }
+  const DibSection& GroupBackGround() const { return Picture(ListPicture::GroupBackground); }
+  void SetGroupBackGround(const DibSection& picture) { SetPicture(ListPicture::GroupBackground, picture); }
+  const DibSection& ItemCheckBoxImage() const { return Picture(ListPicture::ItemCheckBox); }
+  void SetItemCheckBoxImage(const DibSection& picture) { SetPicture(ListPicture::ItemCheckBox, picture); }
+  const DibSection& ItemUnCheckBoxImage() const { return Picture(ListPicture::ItemUnCheckBox); }
+  void SetItemUnCheckBoxImage(const DibSection& picture) { SetPicture(ListPicture::ItemUnCheckBox, picture); }
 
   // The scroll bars' pictures, kept by the bars.
-#define TAVIK_BAR_PICTURE(Name, Bar, Which)                                                 \
-  const DibSection& Name() const { return Bar.PictureOf(ScrollBarPicture::Which); }         \
-  void Set##Name(const DibSection& picture) {                                              \
-    Bar.SetPicture(ScrollBarPicture::Which, CopyPicture(picture));                           \
+  const DibSection& VerScrollBarBackGroud() const { return verticalBar_.PictureOf(ScrollBarPicture::Background); }
+  void SetVerScrollBarBackGroud(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::Background, CopyPicture(picture));
   }
-  TAVIK_BAR_PICTURE(VerScrollBarBackGroud, verticalBar_, Background)
-  TAVIK_BAR_PICTURE(VerScrollBarPic, verticalBar_, Thumb)
-  TAVIK_BAR_PICTURE(VerScrollBarOverPic, verticalBar_, ThumbHover)
-  TAVIK_BAR_PICTURE(VerScrollBarUpBtn, verticalBar_, StartButton)
-  TAVIK_BAR_PICTURE(VerScrollBarHoverUpBtn, verticalBar_, StartButtonHover)
-  TAVIK_BAR_PICTURE(VerScrollBarDownBtn, verticalBar_, EndButton)
-  TAVIK_BAR_PICTURE(VerScrollBarHoverDownBtn, verticalBar_, EndButtonHover)
-  TAVIK_BAR_PICTURE(VerScrollBarTop, verticalBar_, ThumbStart)
-  TAVIK_BAR_PICTURE(VerScrollBarBottom, verticalBar_, ThumbEnd)
-  TAVIK_BAR_PICTURE(VerScrollBarOverTop, verticalBar_, ThumbHoverStart)
-  TAVIK_BAR_PICTURE(VerScrollBarOverBottom, verticalBar_, ThumbHoverEnd)
-  TAVIK_BAR_PICTURE(VerScrollBarBgTop, verticalBar_, BackgroundStart)
-  TAVIK_BAR_PICTURE(VerScrollBarBgBottom, verticalBar_, BackgroundEnd)
-  TAVIK_BAR_PICTURE(HorScrollBarBackGroud, horizontalBar_, Background)
-  TAVIK_BAR_PICTURE(HorScrollBarPic, horizontalBar_, Thumb)
-  TAVIK_BAR_PICTURE(HorScrollBarOverPic, horizontalBar_, ThumbHover)
-  TAVIK_BAR_PICTURE(HorScrollBarUpBtn, horizontalBar_, StartButton)
-  TAVIK_BAR_PICTURE(HorScrollBarHoverUpBtn, horizontalBar_, StartButtonHover)
-  TAVIK_BAR_PICTURE(HorScrollBarDownBtn, horizontalBar_, EndButton)
-  TAVIK_BAR_PICTURE(HorScrollBarHoverDownBtn, horizontalBar_, EndButtonHover)
-  TAVIK_BAR_PICTURE(HorScrollBarTop, horizontalBar_, ThumbStart)
-  TAVIK_BAR_PICTURE(HorScrollBarBottom, horizontalBar_, ThumbEnd)
-  TAVIK_BAR_PICTURE(HorScrollBarOverTop, horizontalBar_, ThumbHoverStart)
-  TAVIK_BAR_PICTURE(HorScrollBarOverBottom, horizontalBar_, ThumbHoverEnd)
-  TAVIK_BAR_PICTURE(HorScrollBarBgTop, horizontalBar_, BackgroundStart)
-  TAVIK_BAR_PICTURE(HorScrollBarBgBottom, horizontalBar_, BackgroundEnd)
-#undef TAVIK_BAR_PICTURE
-
-  // --- Events ---
-  std::function<void(const std::wstring& line)> OnWriteLog;  // never raised by the control
-  std::function<void(int row)> OnButtonClick, OnLabelClick, OnIconLabelClick, OnStarCaptionClick;
-  // Before the control turns its bar; setting `handled` keeps it from doing so.
-  std::function<void(int wheelDelta, bool& handled)> OnMouseWheel;
-  std::function<void(TkvListView& sender, bool checkAll)> OnCheckBoxClick;
-  // May change the marker's image index (one outside the image list draws nothing).
-  std::function<void(int& imageIndex, int column)> OnDrawSortColumnIcon;
+  const DibSection& VerScrollBarPic() const { return verticalBar_.PictureOf(ScrollBarPicture::Thumb); }
+  void SetVerScrollBarPic(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::Thumb, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarOverPic() const { return verticalBar_.PictureOf(ScrollBarPicture::ThumbHover); }
+  void SetVerScrollBarOverPic(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::ThumbHover, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarUpBtn() const { return verticalBar_.PictureOf(ScrollBarPicture::StartButton); }
+  void SetVerScrollBarUpBtn(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::StartButton, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarHoverUpBtn() const { return verticalBar_.PictureOf(ScrollBarPicture::StartButtonHover); }
+  void SetVerScrollBarHoverUpBtn(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::StartButtonHover, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarDownBtn() const { return verticalBar_.PictureOf(ScrollBarPicture::EndButton); }
+  void SetVerScrollBarDownBtn(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::EndButton, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarHoverDownBtn() const { return verticalBar_.PictureOf(ScrollBarPicture::EndButtonHover); }
+  void SetVerScrollBarHoverDownBtn(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::EndButtonHover, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarTop() const { return verticalBar_.PictureOf(ScrollBarPicture::ThumbStart); }
+  void SetVerScrollBarTop(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::ThumbStart, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarBottom() const { return verticalBar_.PictureOf(ScrollBarPicture::ThumbEnd); }
+  void SetVerScrollBarBottom(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::ThumbEnd, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarOverTop() const { return verticalBar_.PictureOf(ScrollBarPicture::ThumbHoverStart); }
+  void SetVerScrollBarOverTop(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::ThumbHoverStart, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarOverBottom() const { return verticalBar_.PictureOf(ScrollBarPicture::ThumbHoverEnd); }
+  void SetVerScrollBarOverBottom(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::ThumbHoverEnd, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarBgTop() const { return verticalBar_.PictureOf(ScrollBarPicture::BackgroundStart); }
+  void SetVerScrollBarBgTop(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::BackgroundStart, CopyPicture(picture));
+  }
+  const DibSection& VerScrollBarBgBottom() const { return verticalBar_.PictureOf(ScrollBarPicture::BackgroundEnd); }
+  void SetVerScrollBarBgBottom(const DibSection& picture) {
+    verticalBar_.SetPicture(ScrollBarPicture::BackgroundEnd, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarBackGroud() const { return horizontalBar_.PictureOf(ScrollBarPicture::Background); }
+  void SetHorScrollBarBackGroud(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::Background, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarPic() const { return horizontalBar_.PictureOf(ScrollBarPicture::Thumb); }
+  void SetHorScrollBarPic(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::Thumb, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarOverPic() const { return horizontalBar_.PictureOf(ScrollBarPicture::ThumbHover); }
+  void SetHorScrollBarOverPic(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::ThumbHover, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarUpBtn() const { return horizontalBar_.PictureOf(ScrollBarPicture::StartButton); }
+  void SetHorScrollBarUpBtn(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::StartButton, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarHoverUpBtn() const { return horizontalBar_.PictureOf(ScrollBarPicture::StartButtonHover); }
+  void SetHorScrollBarHoverUpBtn(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::StartButtonHover, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarDownBtn() const { return horizontalBar_.PictureOf(ScrollBarPicture::EndButton); }
+  void SetHorScrollBarDownBtn(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::EndButton, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarHoverDownBtn() const { return horizontalBar_.PictureOf(ScrollBarPicture::EndButtonHover); }
+  void SetHorScrollBarHoverDownBtn(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::EndButtonHover, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarTop() const { return horizontalBar_.PictureOf(ScrollBarPicture::ThumbStart); }
+  void SetHorScrollBarTop(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::ThumbStart, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarBottom() const { return horizontalBar_.PictureOf(ScrollBarPicture::ThumbEnd); }
+  void SetHorScrollBarBottom(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::ThumbEnd, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarOverTop() const { return horizontalBar_.PictureOf(ScrollBarPicture::ThumbHoverStart); }
+  void SetHorScrollBarOverTop(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::ThumbHoverStart, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarOverBottom() const { return horizontalBar_.PictureOf(ScrollBarPicture::ThumbHoverEnd); }
+  void SetHorScrollBarOverBottom(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::ThumbHoverEnd, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarBgTop() const { return horizontalBar_.PictureOf(ScrollBarPicture::BackgroundStart); }
+  void SetHorScrollBarBgTop(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::BackgroundStart, CopyPicture(picture));
+  }
+  const DibSection& HorScrollBarBgBottom() const { return horizontalBar_.PictureOf(ScrollBarPicture::BackgroundEnd); }
+  void SetHorScrollBarBgBottom(const DibSection& picture) {
+    horizontalBar_.SetPicture(ScrollBarPicture::BackgroundEnd, CopyPicture(picture));
+  }
 
  private:
-  // A row's place, as the list lays it out, in client coordinates.
-  struct RowGeometry {
-    RECT bounds = {};  // the whole row
+  // Where the rows lie now, as one paint or hit test sees them: taken from the list once.
+  struct RowFrame {
+    int top = 0;           // the top display row
+    int topY = 0;          // its top edge in client coordinates
+    int left = 0;          // the rows' left edge (negative when scrolled right)
+    int height = 0;        // row height
+    int headerHeight = 0;
     bool valid = false;
+    int DisplayAt(int y) const { return y < topY || height <= 0 ? -1 : top + (y - topY) / height; }
+    RECT RowRect(int display, int width) const {
+      const int y = topY + (display - top) * height;
+      return {left, y, left + width, y + height};
+    }
+  };
+  // A column as laid out for painting and hit testing, relative to the rows' left edge.
+  struct ColumnCell {
+    int left = 0, right = 0;  // the cell; column 0 starts after the row's check box and icon
+    int width = 0;            // the column's width
+    CellAlignment alignment = CellAlignment::Left;
+    std::wstring caption;
   };
   // The cell under a point.
   struct CellHit {
-    int row = -1, column = -1;
+    int display = -1, column = -1;
     RECT cell = {};  // client coordinates
   };
   enum class GroupToggleState { Normal, Hover, Pressed };
+  // What the left button went down on; it holds the mouse until the button comes up.
+  enum class PressedPart { None, Toggle, RowCheckBox, Button };
 
   // list_view.cpp
   LRESULT ListMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void ApplyRowHeight();
   void ApplyView();
-  std::wstring ItemText(int row, int column) const;
-  int RowCount() const;
-  bool HasCheckBoxes() const;
   bool ReportView() const;
   int HeaderHeight() const;
-  RowGeometry RowAt(int row) const;
-  RECT CellRect(int row, int column) const;  // client coordinates; the row's top and bottom
-  int ColumnWidth(int column) const;
   CellKind KindOf(int column) const;
-  void InvalidateRow(int row);
-  void ForgetRows(int first, int last);  // LVM_DELETEITEM and LVM_DELETEALLITEMS
-  // One update bracket (WM_SETREDRAW) around nested changes; the list repaints at the end.
-  void BeginUpdate();
-  void EndUpdate();
+  void InvalidateDisplayRow(int display);
+  void Raise(TControlEvent& event) const;
+  // The user checks or unchecks a row: the source holds the state, the owner hears RowCheck.
+  bool ToggleCheck(int row);
+
+  // list_view_layout.cpp
+  const std::vector<ColumnCell>& Layout() const;
+  void InvalidateLayout() { layoutValid_ = false; }
+  RowFrame Frame() const;
+  RECT CellRect(const RowFrame& frame, int display, int column) const;
+  int RowsWidth() const;
+  int ColumnWidth(int column) const;
+  std::wstring CellText(int display, int column) const;
+
+  // list_view_rows.cpp: the row source, the display map, selection and the list's notifications
+  void Rebuild();
+  LRESULT OnReflectedNotify(const NMHDR& header);
+  void AnswerDisplayInfo(NMLVDISPINFOW& info) const;
+  int FindRow(const NMLVFINDITEMW& find) const;
+  std::vector<int> SelectedDisplayRows() const;
+  void RaiseSelectItem();
+  const TListGroup* FindGroup(int groupId) const;
+  TListGroup* FindGroup(int groupId);
 
   // list_view_header.cpp
   LRESULT HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam);
   int HeaderItemAt(int x, int y) const;
   RECT HeaderItemRect(int item) const;
-  void PaintHeader(HDC dc);
+  void PaintHeader(HDC dc, const RECT& area);
   void DrawHeaderBackground(HDC dc, const RECT& rect) const;
-  void DrawHeaderItem(HDC dc, int item, const RECT& rect);
+  void DrawHeaderItem(HDC dc, int item, const RECT& rect, int originX);
   void DrawSortMarker(HDC dc, int column, const RECT& rect);
 
   // list_view_paint.cpp
   void PaintRows(HDC dc, const RECT& area);
-  void DrawRow(HDC dc, int row, int width, int height, int rowLeft);
-  void DrawRowBackground(HDC dc, int row, bool selected, int width, int height);
-  void DrawCell(HDC dc, int row, int column, const RECT& cell, int rowHeight);
-  void DrawGroupRow(HDC dc, int row, bool selected, int width, int height);
+  void DrawRow(HDC dc, const RowFrame& frame, int display, bool selected, int width, int height);
+  void DrawRowBackground(HDC dc, int display, bool selected, int width, int height);
+  void DrawCell(HDC dc, int display, int row, int column, const RECT& cell, int rowHeight);
+  void DrawGroupRow(HDC dc, int display, bool selected, int width, int height);
   void DrawBorder();
   void DrawIcon(HDC dc, int image, int x, int top, int bottom, int* width);
 
   // list_view_mouse.cpp
-  CellHit HitCell(int x, int y) const;
-  // Whether the list itself sees the point on a row's check box (its state icon).
-  bool OnSystemCheckBox(int x, int y) const;
-  // Whether the point is on a row's check box, the painted one or the list's own.
-  bool OnRowCheckBox(int x, int y) const;
-  int RowAtPoint(int x, int y) const;
+  CellHit HitCell(const RowFrame& frame, int x, int y) const;
+  bool OnRowCheckBox(const RowFrame& frame, int x, int y) const;
+  int DisplayAtPoint(const RowFrame& frame, int x, int y) const;
   void OnMouseMove(int x, int y, bool leftDown);
   void OnMouseLeave();
   bool OnLeftDown(int x, int y);  // true: the list must not see the press
-  void OnLeftUp(int x, int y);
+  bool OnLeftUp(int x, int y);    // true: the release ended a press of ours
+  void OnCaptureLost();
   void OnDoubleClick(int x, int y);
-  bool FireCellClick(const CellHit& hit, int x, int y);
-  ListRect ToggleRectOf(int row) const;  // client coordinates
-  void SetHoverRow(int row);
-  void ShowEditor(int row, int column, const RECT& cell);
+  bool FireCellClick(const RowFrame& frame, const CellHit& hit, int x, int y);
+  ListRect ToggleRectOf(const RowFrame& frame, int display) const;  // client coordinates
+  void SetHoverRow(int display);
+  void ShowEditor(int display, int column, const RECT& cell);
   void CloseEditor(bool write);
   LRESULT EditorMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-  // list_view_groups.cpp
-  void BuildGroupRows();
-  void RemoveGroupRows();
-  void Collapse(int groupId, int headerRow);
-  void Expand(int groupId, int headerRow);
-  TGroupListItem CopyRowOut(int row) const;
-  void CopyRowIn(int row, const TGroupListItem& item);
-  int HeaderRowOf(int groupId) const;
-  TListGroup* FindGroup(int groupId);
-  const TListGroup* FindGroup(int groupId) const;
-  UINT RowId(int row) const;
+  int LinkTextHeight(int column);
 
   // list_view_scroll.cpp
   void LayoutBars(bool verticalShown, bool horizontalShown);
@@ -377,10 +499,11 @@ class TkvListView {
   void ScrollHorizontallyTo(int position);
   void FollowListWithBars();
   void HideBarWhenRowsFit();
-  void OnWheel(int delta);
+  void OnWheel(WPARAM wParam, LPARAM lParam);
   void AfterKey(WPARAM key);
   void StripSystemBars();
   int TopRow() const;
+  int RowHeight() const;
 
   TWindowSubclass list_, header_, editorSubclass_;
   HWND editor_ = nullptr;
@@ -390,13 +513,24 @@ class TkvListView {
   OffscreenBitmap rowBitmap_, headerBitmap_, itemBitmap_;
   UniqueImageList rowImages_;
 
+  // Rows.
+  TListRowSource* source_ = nullptr;
+  TListDisplayMap display_;
+  // The selection while the source changes: ids of the selected rows and of the focused one.
+  std::vector<ListRowId> keptSelection_;
+  std::vector<int> markedDisplays_;  // the display rows that were selected or focused
+  ListRowId keptFocus_ = 0;
+  bool hasKeptFocus_ = false;
+  bool restoringSelection_ = false;
+
+  // Columns.
   std::vector<TListColumn> columns_;
+  mutable std::vector<ColumnCell> layout_;
+  mutable bool layoutValid_ = false;
+  mutable int rowHeight_ = 0;
   TListFont font_;
   std::vector<TListGroup> groups_;
   HIMAGELIST groupImages_ = nullptr;
-  std::map<UINT, int> rowGroups_;        // row id → group id
-  std::map<int, UINT> groupHeaderRows_;  // group id → header row id
-  std::vector<TGroupListItem> hiddenItems_;
 
   // Header state.
   int hoverHeaderItem_ = -1, pressedHeaderItem_ = -1;
@@ -405,7 +539,7 @@ class TkvListView {
   bool checkBoxPressed_ = false;
   int sortColumn_ = -1, sortDirection_ = 0;
 
-  // Row state.
+  // Row state; rows here are display rows.
   int hoverRow_ = -1;
   bool listTracking_ = false;
   int linkHoverRow_ = -1, linkHoverColumn_ = -1;
@@ -413,14 +547,18 @@ class TkvListView {
   bool buttonPressed_ = false;
   int toggleRow_ = -1;
   GroupToggleState toggleState_ = GroupToggleState::Normal;
+  PressedPart pressed_ = PressedPart::None;
+  int pressedRow_ = -1;
   bool handCursor_ = false;
   bool leftDown_ = false;  // a press we have not seen released
-  int editorRow_ = -1, editorColumn_ = -1;
+  // The editor's row (by id, so that it follows the row when rows change) and field.
+  ListRowId editorRowId_ = 0;
+  int editorColumn_ = -1;
+  bool editorOpen_ = false;
   bool closingEditor_ = false;
 
   // Scroll state.
   int horizontalReached_ = 0;
-  int updateDepth_ = 0;
 
   // Properties.
   bool checkAll_ = false, checkBoxOnColumnHeader_ = false;

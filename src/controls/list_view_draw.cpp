@@ -14,9 +14,8 @@ HFONT FontCache::Get(const TListFont& font, bool underline) {
   auto found = fonts_.find(key);
   if (found == fonts_.end()) {
     LOGFONTW description = {};
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
     description.lfHeight = -MulDiv(font.size, dpi, 72);
     description.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     description.lfItalic = font.italic ? TRUE : FALSE;
@@ -25,10 +24,10 @@ HFONT FontCache::Get(const TListFont& font, bool underline) {
     description.lfQuality = DEFAULT_QUALITY;
     const std::size_t length = std::min(font.name.size(), std::size_t(LF_FACESIZE - 1));
     std::memcpy(description.lfFaceName, font.name.data(), length * sizeof(wchar_t));
-    found = fonts_.emplace(key, UniqueGdiObject(CreateFontIndirectW(&description))).first;
+    found = fonts_.emplace(key, UniqueFont(CreateFontIndirectW(&description))).first;
   }
   if (!found->second) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  return static_cast<HFONT>(found->second.get());
+  return found->second.get();
 }
 
 HDC OffscreenBitmap::Prepare(HDC like, int width, int height) {
@@ -37,7 +36,7 @@ HDC OffscreenBitmap::Prepare(HDC like, int width, int height) {
   if (dc_ != nullptr && width <= width_ && height <= height_) return dc_;
   Release();
   const int newWidth = std::max(width, width_), newHeight = std::max(height, height_);
-  UniqueGdiObject bitmap(CreateCompatibleBitmap(like, newWidth, newHeight));
+  UniqueBitmap bitmap(CreateCompatibleBitmap(like, newWidth, newHeight));
   if (!bitmap) return nullptr;
   dc_ = CreateCompatibleDC(like);
   if (dc_ == nullptr) return nullptr;
@@ -81,8 +80,8 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
 }
 
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
-  UniqueGdiObject pen(CreatePen(PS_SOLID, 1, colour));
-  SelectedObject selected(dc, pen.get());
+  UniquePen pen(CreatePen(PS_SOLID, 1, colour));
+  SelectGuard selected(dc, pen.get());
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
 }

@@ -16,19 +16,6 @@
 
 namespace tavik {
 
-// An object selected into a device context for the scope.
-class SelectedObject {
- public:
-  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~SelectedObject() { SelectObject(dc_, old_); }
-  SelectedObject(const SelectedObject&) = delete;
-  SelectedObject& operator=(const SelectedObject&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
 // A font as the list's properties give it: face, size in points, style and colour (0xBBGGRR).
 struct TListFont {
   std::wstring name = L"Tahoma";
@@ -46,7 +33,7 @@ class FontCache {
   HFONT Get(const TListFont& font, bool underline = false);
 
  private:
-  std::map<std::tuple<std::wstring, int, bool, bool, bool>, UniqueGdiObject> fonts_;
+  std::map<std::tuple<std::wstring, int, bool, bool, bool>, UniqueFont> fonts_;
 };
 
 // An off-screen bitmap kept between paints and made larger when a paint needs more; each
@@ -67,7 +54,7 @@ class OffscreenBitmap {
 
   HDC dc_ = nullptr;
   HGDIOBJ original_ = nullptr;
-  UniqueGdiObject bitmap_;
+  UniqueBitmap bitmap_;
   int width_ = 0, height_ = 0;
 };
 

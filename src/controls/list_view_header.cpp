@@ -10,18 +10,6 @@
 
 namespace tavik {
 
-namespace {
-
-CellAlignment AlignmentOfFormat(int format) {
-  switch (format & LVCFMT_JUSTIFYMASK) {
-    case LVCFMT_RIGHT: return CellAlignment::Right;
-    case LVCFMT_CENTER: return CellAlignment::Center;
-    default: return CellAlignment::Left;
-  }
-}
-
-}  // namespace
-
 LRESULT TkvListView::HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND header = HeaderHandle();
   if (!openOwnerDraw_) return header_.CallOriginal(message, wParam, lParam);
@@ -30,13 +18,16 @@ LRESULT TkvListView::HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps = {};
       const HDC dc = BeginPaint(header, &ps);
-      if (dc != nullptr) PaintHeader(dc);
+      if (dc != nullptr) PaintHeader(dc, ps.rcPaint);
       EndPaint(header, &ps);
       return 0;
     }
-    case WM_PRINTCLIENT:
-      PaintHeader(reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT: {
+      RECT client = {};
+      GetClientRect(header, &client);
+      PaintHeader(reinterpret_cast<HDC>(wParam), client);
       return 0;
+    }
     case WM_ERASEBKGND:
       return TRUE;
     case WM_MOUSEMOVE: {
@@ -58,9 +49,11 @@ LRESULT TkvListView::HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_LBUTTONDBLCLK:  // on the check box: its second click
     case WM_LBUTTONDOWN:
-      // The check box is no column: its press and release stay here.
+      // The check box is no column: its press and release stay here, and it holds the mouse
+      // until the release, wherever that happens.
       if (checkBoxOnColumnHeader_ && PtInRect(&headerCheckBox_, point)) {
         checkBoxPressed_ = true;
+        SetCapture(header);
         return 0;
       }
       if (message == WM_LBUTTONDBLCLK) break;
@@ -71,10 +64,14 @@ LRESULT TkvListView::HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: {
       if (checkBoxPressed_) {
         checkBoxPressed_ = false;
+        if (GetCapture() == header) ReleaseCapture();
         if (PtInRect(&headerCheckBox_, point)) {
           checkAll_ = !checkAll_;
           InvalidateRect(header, &headerCheckBox_, FALSE);
-          if (OnCheckBoxClick) OnCheckBoxClick(*this, checkAll_);
+          TControlEvent event;
+          event.kind = TEvent::CheckBoxClick;
+          event.flag = checkAll_;
+          Raise(event);
         }
         return 0;
       }
@@ -94,6 +91,9 @@ LRESULT TkvListView::HeaderMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       return result;
     }
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != header && checkBoxPressed_) checkBoxPressed_ = false;
+      break;
   }
   return header_.CallOriginal(message, wParam, lParam);
 }
@@ -124,39 +124,41 @@ void TkvListView::DrawHeaderBackground(HDC dc, const RECT& rect) const {
     FillGradient(dc, rect, gradientStart_, gradientStop_, true);
 }
 
-void TkvListView::PaintHeader(HDC dc) {
+void TkvListView::PaintHeader(HDC dc, const RECT& area) {
+  // The bitmap covers the area being painted, however far the header reaches: scrolled to the
+  // right, the header is wider than the screen and its visible part lies beyond the screen width.
   const HWND header = HeaderHandle();
   RECT client = {};
   GetClientRect(header, &client);
-  const int width = std::min<int>(client.right, GetSystemMetrics(SM_CXVIRTUALSCREEN) > 0
-                                                    ? GetSystemMetrics(SM_CXVIRTUALSCREEN)
-                                                    : client.right);
-  const int height = client.bottom;
+  RECT paint = {};
+  if (!IntersectRect(&paint, &area, &client)) return;
+  const int width = paint.right - paint.left, height = client.bottom;
   if (width <= 0 || height <= 0) return;
   const HDC memory = headerBitmap_.Prepare(dc, width, height);
   if (memory == nullptr) return;
-  const RECT all = {0, 0, width, height};
-  DrawHeaderBackground(memory, all);
+  const int originX = paint.left;  // header coordinates of the bitmap's left edge
+  DrawHeaderBackground(memory, {0, 0, width, height});
 
-  const int count = Header_GetItemCount(header);
+  const auto& layout = Layout();
+  const int count = static_cast<int>(layout.size());
   int end = 0;
   for (int i = 0; i < count; ++i) {
-    const RECT rect = HeaderItemRect(i);
+    const RECT rect = {i == 0 ? 0 : layout[i - 1].right, 0, layout[i].right, height};
     end = std::max<int>(end, rect.right);
-    if (rect.right <= rect.left || rect.left >= width) continue;
-    DrawHeaderItem(memory, i, rect);
+    if (rect.right <= rect.left || rect.right <= paint.left || rect.left >= paint.right) continue;
+    DrawHeaderItem(memory, i, rect, originX);
   }
   // The rest of the header: the background with a divider at its left edge.
-  if (end < width) {
+  if (end < paint.right && count > 0) {
     if (const DibSection& divider = Picture(ListPicture::HeaderDividing))
-      BlendPicture(memory, divider, end, 0, divider.Width(), divider.Height());
-    else if (count > 0)
-      DrawLine(memory, end, 0, end, height, headerDividingColor_);
+      BlendPicture(memory, divider, end - originX, 0, divider.Width(), divider.Height());
+    else
+      DrawLine(memory, end - originX, 0, end - originX, height, headerDividingColor_);
   }
-  BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+  BitBlt(dc, paint.left, 0, width, height, memory, 0, 0, SRCCOPY);
 }
 
-void TkvListView::DrawHeaderItem(HDC target, int item, const RECT& rect) {
+void TkvListView::DrawHeaderItem(HDC target, int item, const RECT& rect, int originX) {
   const int width = rect.right - rect.left - 1, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
   const HDC dc = itemBitmap_.Prepare(target, width, height);
@@ -187,26 +189,23 @@ void TkvListView::DrawHeaderItem(HDC target, int item, const RECT& rect) {
   }
   DrawSortMarker(dc, item, area);
 
-  LVCOLUMNW column = {};
-  column.mask = LVCF_FMT;
-  ListView_GetColumn(Handle(), item, &column);
-  HDITEMW headerItem = {};
-  wchar_t caption[260] = {};
-  headerItem.mask = HDI_TEXT;
-  headerItem.pszText = caption;
-  headerItem.cchTextMax = 260;
-  Header_GetItem(HeaderHandle(), item, &headerItem);
-  SelectedObject font(dc, fonts_.Get(headerFont_));
-  DrawCellText(dc, caption, ToRect(HeaderCaptionRect(FromRect(area), textOffset_, checkBox)),
-               AlignmentOfFormat(column.fmt), headerFont_.color);
-  BitBlt(target, rect.left, rect.top, width, height, dc, 0, 0, SRCCOPY);
+  const ColumnCell& column = Layout()[static_cast<std::size_t>(item)];
+  SelectGuard font(dc, fonts_.Get(headerFont_));
+  DrawCellText(dc, column.caption,
+               ToRect(HeaderCaptionRect(FromRect(area), textOffset_, checkBox)), column.alignment,
+               headerFont_.color);
+  BitBlt(target, rect.left - originX, rect.top, width, height, dc, 0, 0, SRCCOPY);
 }
 
 void TkvListView::DrawSortMarker(HDC dc, int column, const RECT& rect) {
   if (column != sortColumn_ || sortImages_ == nullptr || ImageList_GetImageCount(sortImages_) < 2)
     return;
   int image = SortImageIndex(sortDirection_);
-  if (OnDrawSortColumnIcon) OnDrawSortColumnIcon(image, column);
+  TControlEvent event;
+  event.kind = TEvent::DrawSortColumnIcon;
+  event.column = column;
+  event.image = &image;
+  Raise(event);
   if (image < 0 || image >= ImageList_GetImageCount(sortImages_)) return;
   int width = 0, height = 0;
   ImageList_GetIconSize(sortImages_, &width, &height);

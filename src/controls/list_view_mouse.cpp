@@ -1,5 +1,7 @@
 // TkvListView: the mouse over the owner-drawn rows (hover, cell clicks, row check boxes, group
-// toggles) and the in-place editor of editable cells.
+// toggles) and the in-place editor of editable cells. A press on a group toggle, a row's check
+// box or a button cell holds the mouse (capture) until the release, so a release outside the
+// list still ends it; losing the capture ends it without a click.
 #include <algorithm>
 
 #include "controls/list_view.h"
@@ -16,44 +18,28 @@ int TkvListView::TopRow() const {
   return Handle() != nullptr ? ListView_GetTopIndex(Handle()) : 0;
 }
 
-int TkvListView::RowAtPoint(int /*x*/, int y) const {
-  const int count = RowCount();
-  if (count == 0 || y < HeaderHeight()) return -1;
-  const int top = std::max(0, TopRow());
-  const RowGeometry first = RowAt(top);
-  if (!first.valid) return -1;
-  const int height = first.bounds.bottom - first.bounds.top;
-  if (height <= 0 || y < first.bounds.top) return -1;
-  const int row = top + (y - first.bounds.top) / height;
-  return row < count ? row : -1;
+int TkvListView::DisplayAtPoint(const RowFrame& frame, int /*x*/, int y) const {
+  if (!frame.valid || y < frame.headerHeight) return -1;
+  const int display = frame.DisplayAt(y);
+  return display >= 0 && display < display_.Count() ? display : -1;
 }
 
-bool TkvListView::OnSystemCheckBox(int x, int y) const {
-  if (!HasCheckBoxes()) return false;
-  LVHITTESTINFO hit = {};
-  hit.pt = {x, y};
-  // A hit anywhere on a full-row item carries every "on item" flag; only the state icon alone
-  // is the box.
-  return ListView_HitTest(Handle(), &hit) >= 0 &&
-         (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON;
+bool TkvListView::OnRowCheckBox(const RowFrame& frame, int x, int y) const {
+  if (!CheckBoxes()) return false;
+  const int display = DisplayAtPoint(frame, x, y);
+  if (display < 0 || display_.IsHeader(display)) return false;
+  return Inside(RowCheckBoxRect(FromRect(frame.RowRect(display, RowsWidth()))), x, y);
 }
 
-bool TkvListView::OnRowCheckBox(int x, int y) const {
-  if (!HasCheckBoxes()) return false;
-  const int row = RowAtPoint(x, y);
-  if (row < 0 || IsGroupHeaderRow(row)) return false;
-  return OnSystemCheckBox(x, y) || Inside(RowCheckBoxRect(FromRect(RowAt(row).bounds)), x, y);
-}
-
-TkvListView::CellHit TkvListView::HitCell(int x, int y) const {
+TkvListView::CellHit TkvListView::HitCell(const RowFrame& frame, int x, int y) const {
   CellHit hit;
-  const int row = RowAtPoint(x, y);
-  if (row < 0) return hit;
-  const int columns = ColumnCount();
-  for (int column = 0; column < columns; ++column) {
-    const RECT cell = CellRect(row, column);
+  const int display = DisplayAtPoint(frame, x, y);
+  if (display < 0) return hit;
+  const auto& layout = Layout();
+  for (int column = 0; column < static_cast<int>(layout.size()); ++column) {
+    const RECT cell = CellRect(frame, display, column);
     if (x >= cell.left && x < cell.right) {
-      hit.row = row;
+      hit.display = display;
       hit.column = column;
       hit.cell = cell;
       return hit;
@@ -62,25 +48,32 @@ TkvListView::CellHit TkvListView::HitCell(int x, int y) const {
   return hit;
 }
 
-ListRect TkvListView::ToggleRectOf(int row) const {
-  const RowGeometry geometry = RowAt(row);
-  if (!geometry.valid) return {};
+ListRect TkvListView::ToggleRectOf(const RowFrame& frame, int display) const {
+  if (!frame.valid) return {};
   RECT client = {};
   GetClientRect(Handle(), &client);
   // The group row is painted to the list's right edge, its toggle near that end.
-  const ListRect bounds = {geometry.bounds.left, geometry.bounds.top,
-                           std::max<int>(geometry.bounds.right, client.right),
-                           geometry.bounds.bottom};
+  const RECT row = frame.RowRect(display, RowsWidth());
+  const ListRect bounds = {row.left, row.top, std::max<int>(row.right, client.right), row.bottom};
   const DibSection& picture = Picture(ListPicture::GroupDown);
   return GroupToggleRect(bounds, picture.Width(), picture.Height());
 }
 
-void TkvListView::SetHoverRow(int row) {
-  if (row == hoverRow_) return;
+void TkvListView::SetHoverRow(int display) {
+  if (display == hoverRow_) return;
   const int old = hoverRow_;
-  hoverRow_ = row;
-  if (old >= 0) InvalidateRow(old);
-  if (row >= 0) InvalidateRow(row);
+  hoverRow_ = display;
+  if (old >= 0) InvalidateDisplayRow(old);
+  if (display >= 0) InvalidateDisplayRow(display);
+}
+
+int TkvListView::LinkTextHeight(int column) {
+  const WindowDc dc(Handle());
+  if (!dc) return 0;
+  const TListFont& font =
+      column < static_cast<int>(columns_.size()) ? columns_[column].font : font_;
+  SelectGuard selected(dc.get(), fonts_.Get(font));
+  return LineHeight(dc.get());
 }
 
 void TkvListView::OnMouseMove(int x, int y, bool leftDown) {
@@ -89,49 +82,43 @@ void TkvListView::OnMouseMove(int x, int y, bool leftDown) {
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
     listTracking_ = TrackMouseEvent(&track) != FALSE;
   }
-  const int row = RowAtPoint(x, y);
-  SetHoverRow(row);
+  const RowFrame frame = Frame();
+  const int display = DisplayAtPoint(frame, x, y);
+  SetHoverRow(display);
 
   // The group toggle: hover look, or pressed while the button is held on it.
   GroupToggleState toggle = GroupToggleState::Normal;
-  const bool onToggle = row >= 0 && IsGroupHeaderRow(row) && Inside(ToggleRectOf(row), x, y);
+  const bool header = display_.IsHeader(display);
+  const bool onToggle = header && Inside(ToggleRectOf(frame, display), x, y);
   if (onToggle)
-    toggle = leftDown && toggleRow_ == row && toggleState_ == GroupToggleState::Pressed
+    toggle = leftDown && pressed_ == PressedPart::Toggle && pressedRow_ == display
                  ? GroupToggleState::Pressed
                  : GroupToggleState::Hover;
-  const int toggleRow = onToggle ? row : -1;
+  const int toggleRow = onToggle ? display : -1;
   if (toggleRow != toggleRow_ || toggle != toggleState_) {
-    if (toggleRow_ >= 0) InvalidateRow(toggleRow_);
+    if (toggleRow_ >= 0) InvalidateDisplayRow(toggleRow_);
     toggleRow_ = toggleRow;
     toggleState_ = toggle;
-    if (toggleRow_ >= 0) InvalidateRow(toggleRow_);
+    if (toggleRow_ >= 0) InvalidateDisplayRow(toggleRow_);
   }
 
   bool hand = false;
   int linkRow = -1, linkColumn = -1, buttonRow = -1, buttonColumn = -1;
-  const CellHit hit = onToggle || (row >= 0 && IsGroupHeaderRow(row)) ? CellHit() : HitCell(x, y);
-  if (hit.row >= 0) {
+  const CellHit hit = header ? CellHit() : HitCell(frame, x, y);
+  if (hit.display >= 0) {
     const ListRect cell = FromRect(hit.cell);
     const int width = ColumnWidth(hit.column);
     switch (KindOf(hit.column)) {
       case CellKind::IconLabel:
         hand = Inside(IconLabelHitRect(cell, width), x, y);
         break;
-      case CellKind::Link: {
-        const HDC dc = GetDC(Handle());
-        int textHeight = 0;
-        {
-          SelectedObject font(dc, fonts_.Get(columns_[hit.column].font));
-          textHeight = LineHeight(dc);
-        }
-        ReleaseDC(Handle(), dc);
-        if (Inside(LinkHitRect(cell, textOffset_, textHeight, width), x, y)) {
+      case CellKind::Link:
+        if (Inside(LinkHitRect(cell, textOffset_, LinkTextHeight(hit.column), width), x, y)) {
           hand = true;
-          linkRow = hit.row;
+          linkRow = hit.display;
           linkColumn = hit.column;
         }
         break;
-      }
       case CellKind::Stars:
         hand = Inside(StarCaptionHitRect(cell, width), x, y);
         break;
@@ -140,7 +127,7 @@ void TkvListView::OnMouseMove(int x, int y, bool leftDown) {
                                       ? Picture(ListPicture::ButtonHover)
                                       : Picture(ListPicture::ButtonNormal);
         if (Inside(ButtonRect(cell, textOffset_, hover.Width(), hover.Height()), x, y)) {
-          buttonRow = hit.row;
+          buttonRow = hit.display;
           buttonColumn = hit.column;
         }
         break;
@@ -150,19 +137,22 @@ void TkvListView::OnMouseMove(int x, int y, bool leftDown) {
     }
   }
   if (linkRow != linkHoverRow_ || linkColumn != linkHoverColumn_) {
-    if (linkHoverRow_ >= 0) InvalidateRow(linkHoverRow_);
+    if (linkHoverRow_ >= 0) InvalidateDisplayRow(linkHoverRow_);
     linkHoverRow_ = linkRow;
     linkHoverColumn_ = linkColumn;
-    if (linkRow >= 0) InvalidateRow(linkRow);
+    if (linkRow >= 0) InvalidateDisplayRow(linkRow);
   }
-  const bool buttonHeld = buttonPressed_ && leftDown && buttonRow == buttonRow_ &&
+  const bool buttonHeld = pressed_ == PressedPart::Button && leftDown && buttonRow == buttonRow_ &&
                           buttonColumn == buttonColumn_;
   if (buttonRow != buttonRow_ || buttonColumn != buttonColumn_ || buttonPressed_ != buttonHeld) {
-    if (buttonRow_ >= 0) InvalidateRow(buttonRow_);
-    buttonRow_ = buttonRow;
-    buttonColumn_ = buttonColumn;
+    if (buttonRow_ >= 0) InvalidateDisplayRow(buttonRow_);
+    // A held button keeps its cell while the mouse is away; it is pressed only over it.
+    if (pressed_ != PressedPart::Button) {
+      buttonRow_ = buttonRow;
+      buttonColumn_ = buttonColumn;
+    }
     buttonPressed_ = buttonHeld;
-    if (buttonRow >= 0) InvalidateRow(buttonRow);
+    if (buttonRow_ >= 0) InvalidateDisplayRow(buttonRow_);
   }
   handCursor_ = hand;
   SetCursor(LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
@@ -172,8 +162,9 @@ void TkvListView::OnMouseLeave() {
   listTracking_ = false;
   if (!openOwnerDraw_) return;
   SetHoverRow(-1);
-  for (int row : {toggleRow_, linkHoverRow_, buttonRow_})
-    if (row >= 0) InvalidateRow(row);
+  if (pressed_ != PressedPart::None) return;  // the press holds the mouse: its state stays
+  for (int display : {toggleRow_, linkHoverRow_, buttonRow_})
+    if (display >= 0) InvalidateDisplayRow(display);
   toggleRow_ = linkHoverRow_ = linkHoverColumn_ = buttonRow_ = buttonColumn_ = -1;
   toggleState_ = GroupToggleState::Normal;
   buttonPressed_ = false;
@@ -183,59 +174,101 @@ void TkvListView::OnMouseLeave() {
 
 bool TkvListView::OnLeftDown(int x, int y) {
   if (!openOwnerDraw_ || !ReportView()) return false;
-  const int row = RowAtPoint(x, y);
-  if (row < 0) return false;
-  if (IsGroupHeaderRow(row)) {
-    if (!Inside(ToggleRectOf(row), x, y)) return false;
-    toggleRow_ = row;
+  const RowFrame frame = Frame();
+  const int display = DisplayAtPoint(frame, x, y);
+  if (display < 0) return false;
+  if (display_.IsHeader(display)) {
+    if (!Inside(ToggleRectOf(frame, display), x, y)) return false;
+    pressed_ = PressedPart::Toggle;
+    pressedRow_ = display;
+    toggleRow_ = display;
     toggleState_ = GroupToggleState::Pressed;
-    InvalidateRow(row);
+    SetCapture(Handle());
+    InvalidateDisplayRow(display);
     return true;  // the toggle is no selection of the header row
   }
   // The release toggles the box; the list must not toggle it on the press as well.
-  if (OnRowCheckBox(x, y)) return true;
-  const CellHit hit = HitCell(x, y);
-  if (hit.row >= 0 && KindOf(hit.column) == CellKind::Button && hit.row == buttonRow_ &&
+  if (OnRowCheckBox(frame, x, y)) {
+    pressed_ = PressedPart::RowCheckBox;
+    pressedRow_ = display;
+    SetCapture(Handle());
+    return true;
+  }
+  const CellHit hit = HitCell(frame, x, y);
+  if (hit.display >= 0 && KindOf(hit.column) == CellKind::Button && hit.display == buttonRow_ &&
       hit.column == buttonColumn_) {
+    pressed_ = PressedPart::Button;
+    pressedRow_ = display;
     buttonPressed_ = true;
-    InvalidateRow(row);
+    InvalidateDisplayRow(display);
+    // The list selects the row and follows the press itself; the release comes back here.
   }
   return false;
 }
 
-void TkvListView::OnLeftUp(int x, int y) {
-  if (!leftDown_) return;
+bool TkvListView::OnLeftUp(int x, int y) {
+  const bool wasDown = leftDown_;
   leftDown_ = false;
-  if (!openOwnerDraw_ || !ReportView()) return;
-  const int row = RowAtPoint(x, y);
-  if (toggleState_ == GroupToggleState::Pressed) {
-    const int pressed = toggleRow_;
-    toggleState_ = GroupToggleState::Hover;
-    if (pressed >= 0) InvalidateRow(pressed);
-    if (row == pressed && IsGroupHeaderRow(row) && Inside(ToggleRectOf(row), x, y))
-      ToggleGroup(row);
-    return;
+  const PressedPart part = pressed_;
+  const int pressedRow = pressedRow_;
+  pressed_ = PressedPart::None;
+  pressedRow_ = -1;
+  if (GetCapture() == Handle() && part != PressedPart::None) ReleaseCapture();
+  if (!wasDown || !openOwnerDraw_ || !ReportView()) return part != PressedPart::None;
+  const RowFrame frame = Frame();
+  const int display = DisplayAtPoint(frame, x, y);
+  switch (part) {
+    case PressedPart::Toggle:
+      toggleState_ = display == pressedRow && Inside(ToggleRectOf(frame, display), x, y)
+                         ? GroupToggleState::Hover
+                         : GroupToggleState::Normal;
+      if (pressedRow >= 0) InvalidateDisplayRow(pressedRow);
+      if (toggleState_ == GroupToggleState::Hover) ToggleGroup(display);
+      return true;
+    case PressedPart::RowCheckBox: {
+      if (display == pressedRow && OnRowCheckBox(frame, x, y))
+        ToggleCheck(display_.RowAt(display));
+      return true;
+    }
+    case PressedPart::Button:
+      buttonPressed_ = false;
+      if (pressedRow >= 0) InvalidateDisplayRow(pressedRow);
+      break;
+    case PressedPart::None:
+      break;
   }
-  if (row < 0 || IsGroupHeaderRow(row)) return;
-  if (HasCheckBoxes() && Inside(RowCheckBoxRect(FromRect(RowAt(row).bounds)), x, y)) {
-    ListView_SetCheckState(Handle(), row, ListView_GetCheckState(Handle(), row) == FALSE);
-    InvalidateRow(row);
-    return;
-  }
-  const CellHit hit = HitCell(x, y);
-  if (hit.row >= 0) FireCellClick(hit, x, y);
+  if (display < 0 || display_.IsHeader(display)) return false;
+  const CellHit hit = HitCell(frame, x, y);
+  if (hit.display >= 0) FireCellClick(frame, hit, x, y);
+  return false;
 }
 
-bool TkvListView::FireCellClick(const CellHit& hit, int x, int y) {
-  const int row = hit.row;
-  const int columns = ColumnCount();
-  for (int column = 0; column < columns; ++column) {
-    const ListRect cell = FromRect(CellRect(row, column));
+void TkvListView::OnCaptureLost() {
+  if (pressed_ == PressedPart::None) return;
+  const int pressedRow = pressedRow_;
+  pressed_ = PressedPart::None;
+  pressedRow_ = -1;
+  leftDown_ = false;
+  toggleState_ = GroupToggleState::Normal;
+  buttonPressed_ = false;
+  if (pressedRow >= 0) InvalidateDisplayRow(pressedRow);
+}
+
+bool TkvListView::FireCellClick(const RowFrame& frame, const CellHit& hit, int x, int y) {
+  const int display = hit.display;
+  const int row = display_.RowAt(display);
+  const auto& layout = Layout();
+  TControlEvent event;
+  event.row = row;
+  for (int column = 0; column < static_cast<int>(layout.size()); ++column) {
+    const ListRect cell = FromRect(CellRect(frame, display, column));
     const int width = ColumnWidth(column);
+    event.column = column;
     switch (KindOf(column)) {
       case CellKind::IconLabel:
         if (Inside(IconLabelHitRect(cell, width), x, y)) {
-          if (OnIconLabelClick) OnIconLabelClick(row);
+          event.kind = TEvent::IconLabelClick;
+          Raise(event);
           return true;
         }
         break;
@@ -244,32 +277,26 @@ bool TkvListView::FireCellClick(const CellHit& hit, int x, int y) {
                                       ? Picture(ListPicture::ButtonHover)
                                       : Picture(ListPicture::ButtonNormal);
         if (Inside(ButtonRect(cell, textOffset_, hover.Width(), hover.Height()), x, y)) {
-          buttonRow_ = row;
+          buttonRow_ = display;
           buttonColumn_ = column;
-          buttonPressed_ = true;
-          InvalidateRow(row);
-          if (OnButtonClick) OnButtonClick(row);
+          InvalidateDisplayRow(display);
+          event.kind = TEvent::ButtonClick;
+          Raise(event);
           return true;
         }
         break;
       }
-      case CellKind::Link: {
-        const HDC dc = GetDC(Handle());
-        int textHeight = 0;
-        {
-          SelectedObject font(dc, fonts_.Get(columns_[column].font));
-          textHeight = LineHeight(dc);
-        }
-        ReleaseDC(Handle(), dc);
-        if (Inside(LinkHitRect(cell, textOffset_, textHeight, width), x, y)) {
-          if (OnLabelClick) OnLabelClick(row);
+      case CellKind::Link:
+        if (Inside(LinkHitRect(cell, textOffset_, LinkTextHeight(column), width), x, y)) {
+          event.kind = TEvent::LabelClick;
+          Raise(event);
           return true;
         }
         break;
-      }
       case CellKind::Stars:
         if (Inside(StarCaptionHitRect(cell, width), x, y)) {
-          if (OnStarCaptionClick) OnStarCaptionClick(row);
+          event.kind = TEvent::StarCaptionClick;
+          Raise(event);
           return true;
         }
         break;
@@ -282,48 +309,53 @@ bool TkvListView::FireCellClick(const CellHit& hit, int x, int y) {
 
 void TkvListView::OnDoubleClick(int x, int y) {
   if (!openOwnerDraw_ || !ReportView()) return;
-  const int row = RowAtPoint(x, y);
-  if (row >= 0 && IsGroupHeaderRow(row)) {
-    if (!Inside(ToggleRectOf(row), x, y)) ToggleGroup(row);
+  const RowFrame frame = Frame();
+  const int display = DisplayAtPoint(frame, x, y);
+  if (display_.IsHeader(display)) {
+    if (!Inside(ToggleRectOf(frame, display), x, y)) ToggleGroup(display);
     return;
   }
-  const CellHit hit = HitCell(x, y);
-  if (hit.row >= 0 && KindOf(hit.column) == CellKind::Editable)
-    ShowEditor(hit.row, hit.column, hit.cell);
+  const CellHit hit = HitCell(frame, x, y);
+  if (hit.display >= 0 && KindOf(hit.column) == CellKind::Editable)
+    ShowEditor(hit.display, hit.column, hit.cell);
   else
     CloseEditor(true);
 }
 
 // --- In-place editor ---------------------------------------------------------------------
 
-void TkvListView::ShowEditor(int row, int column, const RECT& cell) {
-  if (editor_ == nullptr) return;
+void TkvListView::ShowEditor(int display, int column, const RECT& cell) {
+  const int row = display_.RowAt(display);
+  if (editor_ == nullptr || source_ == nullptr || row < 0) return;
   CloseEditor(true);
   const ListRect place = EditorRect(FromRect(cell));
   SetWindowPos(editor_, HWND_TOP, place.left, place.top, place.Width(), place.Height(),
                SWP_NOACTIVATE);
-  SetWindowTextW(editor_, ItemText(row, column).c_str());
-  editorRow_ = row;
+  SetWindowTextW(editor_, std::wstring(source_->Text(row, column)).c_str());
+  editorRowId_ = source_->RowId(row);
   editorColumn_ = column;
+  editorOpen_ = true;
   ShowWindow(editor_, SW_SHOW);
   SetFocus(editor_);
   SendMessageW(editor_, EM_SETSEL, 0, -1);
 }
 
 void TkvListView::CloseEditor(bool write) {
-  if (editor_ == nullptr || editorRow_ < 0 || closingEditor_) return;
+  if (editor_ == nullptr || !editorOpen_ || closingEditor_) return;
   closingEditor_ = true;
-  const int row = editorRow_, column = editorColumn_;
-  editorRow_ = editorColumn_ = -1;
-  if (write && row < RowCount()) {
+  editorOpen_ = false;
+  // The row the editor was opened on, wherever it is now; gone rows take no text.
+  const int row = source_ != nullptr ? source_->RowOfId(editorRowId_) : -1;
+  if (write && row >= 0) {
     const int length = GetWindowTextLengthW(editor_);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(editor_, text.data(), length + 1)));
-    ListView_SetItemText(Handle(), row, column, text.data());
+    source_->SetText(row, editorColumn_, std::move(text));
   }
   if (GetFocus() == editor_) SetFocus(Handle());
   ShowWindow(editor_, SW_HIDE);
-  InvalidateRow(row);
+  if (row >= 0) InvalidateDisplayRow(display_.DisplayOf(row));
+  editorColumn_ = -1;
   closingEditor_ = false;
 }
 
@@ -336,9 +368,13 @@ LRESULT TkvListView::EditorMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         CloseEditor(true);
         return 0;
       }
+      if (wParam == VK_ESCAPE) {
+        CloseEditor(false);
+        return 0;
+      }
       break;
     case WM_CHAR:
-      if (wParam == L'\r') return 0;
+      if (wParam == L'\r' || wParam == 27) return 0;
       break;
     case WM_KILLFOCUS: {
       const LRESULT result = editorSubclass_.CallOriginal(message, wParam, lParam);

@@ -1,6 +1,7 @@
 // TkvListView: painting the owner-drawn report view. Each visible row is drawn into one
 // reusable row bitmap and copied to the list in one step; the list below the last row is white.
 #include <algorithm>
+#include <vector>
 
 #include "controls/buffered_paint.h"
 #include "controls/list_view.h"
@@ -15,17 +16,6 @@ constexpr COLORREF kProgressGreen = RGB(0, 128, 0);  // clGreen
 constexpr COLORREF kProgressFrame = RGB(160, 160, 160);
 constexpr COLORREF kEditOuterFrame = RGB(200, 200, 200);
 
-CellAlignment ColumnAlignment(HWND list, int column) {
-  LVCOLUMNW info = {};
-  info.mask = LVCF_FMT;
-  if (!ListView_GetColumn(list, column, &info)) return CellAlignment::Left;
-  switch (info.fmt & LVCFMT_JUSTIFYMASK) {
-    case LVCFMT_RIGHT: return CellAlignment::Right;
-    case LVCFMT_CENTER: return CellAlignment::Center;
-    default: return CellAlignment::Left;
-  }
-}
-
 // Blends the left part of a picture, `width` pixels of it, unscaled.
 void BlendCropped(HDC dc, const DibSection& picture, int x, int y, int width) {
   if (!picture || width <= 0) return;
@@ -36,71 +26,74 @@ void BlendCropped(HDC dc, const DibSection& picture, int x, int y, int width) {
   AlphaBlend(dc, x, y, w, picture.Height(), source.get(), 0, 0, w, picture.Height(), blend);
 }
 
-int RowImage(HWND list, int row) {
-  LVITEMW item = {};
-  item.mask = LVIF_IMAGE;
-  item.iItem = row;
-  return ListView_GetItem(list, &item) ? item.iImage : -1;
-}
-
 }  // namespace
 
 void TkvListView::PaintRows(HDC dc, const RECT& area) {
   const HWND list = Handle();
   RECT client = {};
   GetClientRect(list, &client);
-  const int count = RowCount();
-  int below = HeaderHeight();  // where the white below the rows begins
-  for (int row = std::max(0, TopRow()); row < count; ++row) {
-    const RowGeometry geometry = RowAt(row);
-    if (!geometry.valid) break;
-    const RECT& bounds = geometry.bounds;
-    if (bounds.top >= client.bottom) break;
-    below = std::max<int>(below, bounds.bottom);
-    if (bounds.bottom <= area.top || bounds.top >= area.bottom) continue;
-    const int height = bounds.bottom - bounds.top;
+  const RowFrame frame = Frame();
+  const int count = display_.Count();
+  int below = frame.headerHeight;  // where the white below the rows begins
+  if (frame.valid) {
+    // The selected rows among those in sight, asked of the list once per paint.
+    std::vector<int> selected;
+    for (int display = ListView_GetNextItem(list, frame.top - 1, LVNI_SELECTED); display >= 0;
+         display = ListView_GetNextItem(list, display, LVNI_SELECTED)) {
+      if (frame.RowRect(display, 0).top >= client.bottom) break;
+      selected.push_back(display);
+    }
     // A row narrower than the list is painted to the list's right edge.
-    const int width = std::max<int>(bounds.right, client.right) - bounds.left;
-    const HDC memory = rowBitmap_.Prepare(dc, width, height);
-    if (memory == nullptr) continue;
-    DrawRow(memory, row, width, height, bounds.left);
-    BitBlt(dc, bounds.left, bounds.top, width, height, memory, 0, 0, SRCCOPY);
+    const int width = std::max<int>(RowsWidth() + frame.left, client.right) - frame.left;
+    for (int display = frame.top; display < count; ++display) {
+      const RECT bounds = frame.RowRect(display, width);
+      if (bounds.top >= client.bottom) break;
+      below = std::max<int>(below, bounds.bottom);
+      if (bounds.bottom <= area.top || bounds.top >= area.bottom) continue;
+      const HDC memory = rowBitmap_.Prepare(dc, width, frame.height);
+      if (memory == nullptr) continue;
+      const bool isSelected = std::find(selected.begin(), selected.end(), display) != selected.end();
+      DrawRow(memory, frame, display, isSelected, width, frame.height);
+      // A negative left edge is clipped: copy from inside the bitmap.
+      const int skip = bounds.left < 0 ? -bounds.left : 0;
+      BitBlt(dc, bounds.left + skip, bounds.top, width - skip, frame.height, memory, skip, 0,
+             SRCCOPY);
+    }
   }
   const RECT rest = {client.left, below, client.right, client.bottom};
   RECT visible = {};
   if (IntersectRect(&visible, &rest, &area)) FillSolid(dc, visible, kWhite);
 }
 
-void TkvListView::DrawRow(HDC dc, int row, int width, int height, int rowLeft) {
-  const bool selected = (ListView_GetItemState(Handle(), row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-  if (IsGroupHeaderRow(row)) {
-    DrawGroupRow(dc, row, selected, width, height);
+void TkvListView::DrawRow(HDC dc, const RowFrame& frame, int display, bool selected, int width,
+                          int height) {
+  if (display_.IsHeader(display)) {
+    DrawGroupRow(dc, display, selected, width, height);
     return;
   }
-  DrawRowBackground(dc, row, selected, width, height);
+  const int row = display_.RowAt(display);
+  DrawRowBackground(dc, display, selected, width, height);
   DrawLine(dc, 0, height - 1, width, height - 1, itemGridColor_);
-  if (HasCheckBoxes()) {
-    const bool checked = ListView_GetCheckState(Handle(), row) != FALSE;
+  if (CheckBoxes()) {
+    const bool checked = source_ != nullptr && source_->Checked(row);
     DrawStretched(dc, Picture(checked ? ListPicture::ItemCheckBox : ListPicture::ItemUnCheckBox),
                   ToRect(RowCheckBoxRect({0, 0, width, height})));
   }
-  const int columns = ColumnCount();
-  for (int column = 0; column < columns; ++column) {
-    RECT cell = CellRect(row, column);
-    cell.left -= rowLeft;
-    cell.right -= rowLeft;
-    cell.top = 0;
-    cell.bottom = height;
+  const auto& layout = Layout();
+  for (int column = 0; column < static_cast<int>(layout.size()); ++column) {
+    const RECT cell = {layout[column].left, 0, layout[column].right, height};
     if (cell.right <= cell.left) continue;
-    DrawCell(dc, row, column, cell, height);
+    DrawCell(dc, display, row, column, cell, height);
   }
+  (void)frame;
 }
 
-void TkvListView::DrawRowBackground(HDC dc, int row, bool selected, int width, int height) {
+void TkvListView::DrawRowBackground(HDC dc, int display, bool selected, int width,
+                                    int height) {
   FillSolid(dc, {0, 0, width, height}, kWhite);
-  const ListPicture which = selected            ? ListPicture::ItemSelect
-                            : row == hoverRow_  ? ListPicture::ItemHover
-                                                : ListPicture::ItemNormal;
+  const ListPicture which = selected                ? ListPicture::ItemSelect
+                            : display == hoverRow_  ? ListPicture::ItemHover
+                                                    : ListPicture::ItemNormal;
   DrawStretched(dc, Picture(which),
                 {-kRowPictureOverhang, 0, width + kRowPictureOverhang, height});
 }
@@ -113,13 +106,16 @@ void TkvListView::DrawIcon(HDC dc, int image, int x, int top, int bottom, int* w
   ImageList_Draw(iconImages_, image, dc, x, top + (bottom - top - h) / 2, ILD_TRANSPARENT);
 }
 
-void TkvListView::DrawCell(HDC dc, int row, int column, const RECT& cell, int rowHeight) {
-  const std::wstring text = ItemText(row, column);
+void TkvListView::DrawCell(HDC dc, int display, int row, int column, const RECT& cell,
+                           int rowHeight) {
+  const std::wstring text =
+      source_ != nullptr ? std::wstring(source_->Text(row, column)) : std::wstring();
+  const int image = source_ != nullptr ? source_->ImageIndex(row) : -1;
   const TListFont& font =
       column < static_cast<int>(columns_.size()) ? columns_[column].font : font_;
-  const CellAlignment alignment = ColumnAlignment(Handle(), column);
+  const CellAlignment alignment = Layout()[static_cast<std::size_t>(column)].alignment;
   const ListRect box = FromRect(cell);
-  SelectedObject selectedFont(dc, fonts_.Get(font));
+  SelectGuard selectedFont(dc, fonts_.Get(font));
   auto underlined = [&](bool underline) {
     SelectObject(dc, fonts_.Get(font, underline));
   };
@@ -131,29 +127,29 @@ void TkvListView::DrawCell(HDC dc, int row, int column, const RECT& cell, int ro
       break;
     case CellKind::IconLabel: {
       int iconWidth = 0;
-      DrawIcon(dc, RowImage(Handle(), row), cell.left + textOffset_, cell.top, cell.bottom,
-               &iconWidth);
+      DrawIcon(dc, image, cell.left + textOffset_, cell.top, cell.bottom, &iconWidth);
       underlined(labelHoverUnderline_);
       DrawCellText(dc, text, ToRect(IconLabelTextRect(box, textOffset_, iconWidth)),
                    CellAlignment::Left, font.color);
       underlined(false);
       const int columns = ColumnCount();
-      const std::wstring last = columns > 1 ? ItemText(row, columns - 1) : std::wstring();
+      const std::wstring last = columns > 1 && source_ != nullptr
+                                    ? std::wstring(source_->Text(row, columns - 1))
+                                    : std::wstring();
       DrawCellText(dc, last, ToRect(IconLabelSecondLineRect(box, textOffset_, iconWidth)),
                    CellAlignment::Left, kBlack);
       break;
     }
     case CellKind::IconText: {
       int iconWidth = 0;
-      DrawIcon(dc, RowImage(Handle(), row), cell.left + itemLeftOffset_, cell.top, cell.bottom,
-               &iconWidth);
+      DrawIcon(dc, image, cell.left + itemLeftOffset_, cell.top, cell.bottom, &iconWidth);
       RECT rect = cell;
       rect.left += iconWidth + itemLeftOffset_ + 5;
       DrawCellText(dc, text, rect, CellAlignment::Left, font.color);
       break;
     }
     case CellKind::Button: {
-      const bool here = row == buttonRow_ && column == buttonColumn_;
+      const bool here = display == buttonRow_ && column == buttonColumn_;
       const ListPicture which = here && buttonPressed_ ? ListPicture::ButtonDown
                                 : here                 ? ListPicture::ButtonHover
                                                        : ListPicture::ButtonNormal;
@@ -166,7 +162,7 @@ void TkvListView::DrawCell(HDC dc, int row, int column, const RECT& cell, int ro
       break;
     }
     case CellKind::Link: {
-      const bool hover = row == linkHoverRow_ && column == linkHoverColumn_;
+      const bool hover = display == linkHoverRow_ && column == linkHoverColumn_;
       underlined(labelHoverUnderline_);
       DrawCellText(dc, text, ToRect(CellTextRect(box, alignment, textOffset_)), alignment,
                    hover ? labelHoverColor_ : font.color);
@@ -218,7 +214,7 @@ void TkvListView::DrawCell(HDC dc, int row, int column, const RECT& cell, int ro
   }
 }
 
-void TkvListView::DrawGroupRow(HDC dc, int row, bool selected, int width, int height) {
+void TkvListView::DrawGroupRow(HDC dc, int display, bool selected, int width, int height) {
   const RECT all = {0, 0, width, height};
   FillSolid(dc, all, kWhite);
   if (selected)
@@ -230,15 +226,12 @@ void TkvListView::DrawGroupRow(HDC dc, int row, bool selected, int width, int he
   const int lineY = GroupLineY(rowBox);
   DrawLine(dc, 15, lineY, width - 15, lineY, itemGridColor_);
 
-  LVITEMW item = {};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  ListView_GetItem(Handle(), &item);
-  const TListGroup* group = FindGroup(static_cast<int>(item.lParam));
+  const TListGroup* group = FindGroup(display_.At(display).group);
   const bool collapsed = group != nullptr && group->extendedImage == -1;
 
   // The toggle button, by state.
-  const GroupToggleState state = row == toggleRow_ ? toggleState_ : GroupToggleState::Normal;
+  const GroupToggleState state =
+      display == toggleRow_ ? toggleState_ : GroupToggleState::Normal;
   ListPicture toggle = collapsed ? ListPicture::GroupUp : ListPicture::GroupDown;
   if (state == GroupToggleState::Hover)
     toggle = collapsed ? ListPicture::GroupUpHover : ListPicture::GroupDownHover;
@@ -259,7 +252,7 @@ void TkvListView::DrawGroupRow(HDC dc, int row, bool selected, int width, int he
   }
   TListFont headerFont = font_;
   headerFont.bold = true;
-  SelectedObject font(dc, fonts_.Get(headerFont));
+  SelectGuard font(dc, fonts_.Get(headerFont));
   const int right = picture ? toggleBox.left - 4 : band.right - 4;
   DrawCellText(dc, group->header, {x + 4, 0, right, height}, group->headerAlignment,
                headerFont.color);
@@ -270,12 +263,11 @@ void TkvListView::DrawBorder() {
   const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
   const LONG_PTR exStyle = GetWindowLongPtrW(list, GWL_EXSTYLE);
   if ((style & WS_BORDER) == 0 && (exStyle & WS_EX_CLIENTEDGE) == 0) return;
-  const HDC dc = GetWindowDC(list);
-  if (dc == nullptr) return;
+  const WindowDc dc(list, WindowDc::WholeWindow);
+  if (!dc) return;
   RECT window = {};
   GetWindowRect(list, &window);
-  DrawFrame(dc, {0, 0, window.right - window.left, window.bottom - window.top}, frameColor_);
-  ReleaseDC(list, dc);
+  DrawFrame(dc.get(), {0, 0, window.right - window.left, window.bottom - window.top}, frameColor_);
 }
 
 }  // namespace tavik

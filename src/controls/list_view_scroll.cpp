@@ -5,23 +5,13 @@
 // SB_TOP, SB_BOTTOM and line requests (a long move as one request with the row count in the
 // high word) while it moves, and SB_THUMBPOSITION with the row to show on top when the mouse
 // lets go of it; the horizontal bar sends SB_THUMBTRACK with the pixel position.
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "controls/list_view.h"
 
 namespace tavik {
-
-namespace {
-
-int RowHeightOf(HWND list, int fallback) {
-  RECT rect = {};
-  if (ListView_GetItemCount(list) > 0 && ListView_GetItemRect(list, 0, &rect, LVIR_BOUNDS) &&
-      rect.bottom > rect.top)
-    return rect.bottom - rect.top;
-  return fallback;
-}
-
-}  // namespace
 
 void TkvListView::StripSystemBars() {
   const HWND list = Handle();
@@ -45,10 +35,9 @@ void TkvListView::UpdateScrollBars() {
   RECT client = {};
   GetClientRect(list, &client);
   const bool report = ReportView();
-  const int rows = RowCount();
+  const int rows = display_.Count();
   const VerticalRange vertical =
-      report ? ReportVerticalRange(rows, RowHeightOf(list, itemHeight_), HeaderHeight(),
-                                   client.bottom)
+      report ? ReportVerticalRange(rows, RowHeight(), HeaderHeight(), client.bottom)
              : IconVerticalRange(rows, client.right, client.bottom, iconHorSpace_, iconVerSpace_);
   const bool verticalShown = showCustomVertScroll_ && vertical.needed;
   if (verticalShown) {
@@ -56,10 +45,7 @@ void TkvListView::UpdateScrollBars() {
     verticalBar_.SetPage(vertical.page, vertical.step);
   }
 
-  int columnsWidth = 0;
-  if (report)
-    for (int column = 0, count = ColumnCount(); column < count; ++column)
-      columnsWidth += ColumnWidth(column);
+  const int columnsWidth = report ? RowsWidth() : 0;
   const HorizontalRange horizontal =
       HorizontalRangeOf(columnsWidth, client.right, verticalShown ? kListBarThickness : 0);
   const bool horizontalShown = showCustomHorzScroll_ && report && horizontal.needed;
@@ -92,8 +78,8 @@ void TkvListView::HideBarWhenRowsFit() {
   if (!IsWindowVisible(verticalBar_.Handle()) || !ReportView()) return;
   RECT client = {};
   GetClientRect(Handle(), &client);
-  const VerticalRange range = ReportVerticalRange(
-      RowCount(), RowHeightOf(Handle(), itemHeight_), HeaderHeight(), client.bottom);
+  const VerticalRange range =
+      ReportVerticalRange(display_.Count(), RowHeight(), HeaderHeight(), client.bottom);
   if (!range.needed) ShowWindow(verticalBar_.Handle(), SW_HIDE);
 }
 
@@ -111,7 +97,7 @@ void TkvListView::OnBarScroll(bool vertical, int code, int high) {
   const int rows = high > 0 ? high : 1;
   switch (code) {
     case SB_TOP: ScrollRows(-TopRow()); break;
-    case SB_BOTTOM: ScrollRows(RowCount()); break;
+    case SB_BOTTOM: ScrollRows(display_.Count()); break;
     case SB_LINEDOWN: ScrollRows(rows); break;
     case SB_LINEUP: ScrollRows(-rows); break;
     case SB_THUMBPOSITION:
@@ -124,25 +110,25 @@ void TkvListView::OnBarScroll(bool vertical, int code, int high) {
 
 void TkvListView::ScrollRows(int rows) {
   if (rows == 0 || Handle() == nullptr) return;
-  ListView_Scroll(Handle(), 0, rows * RowHeightOf(Handle(), itemHeight_));
+  ListView_Scroll(Handle(), 0, rows * RowHeight());
 }
 
 void TkvListView::ScrollToTopRow(int row) {
-  const int count = RowCount();
+  const int count = display_.Count();
   if (count == 0) return;
-  const RowGeometry geometry = RowAt(std::clamp(row, 0, count - 1));
-  if (!geometry.valid) return;
-  const int header = HeaderHeight();
-  if (geometry.bounds.top != header)
-    ListView_Scroll(Handle(), 0, geometry.bounds.top - header);
+  const RowFrame frame = Frame();
+  if (!frame.valid) return;
+  const RECT bounds = frame.RowRect(std::clamp(row, 0, count - 1), 0);
+  if (bounds.top != frame.headerHeight)
+    ListView_Scroll(Handle(), 0, bounds.top - frame.headerHeight);
 }
 
 void TkvListView::ScrollHorizontallyTo(int position) {
   if (Handle() == nullptr) return;
   int current = horizontalReached_;
-  if (RowCount() > 0) {
-    const RowGeometry top = RowAt(std::max(0, TopRow()));
-    if (top.valid) current = -top.bounds.left;
+  if (display_.Count() > 0) {
+    const RowFrame frame = Frame();
+    if (frame.valid) current = -frame.left;
   }
   if (position != current) ListView_Scroll(Handle(), position - current, 0);
   horizontalReached_ = position;
@@ -151,34 +137,43 @@ void TkvListView::ScrollHorizontallyTo(int position) {
 
 void TkvListView::FollowListWithBars() {
   if (Handle() == nullptr) return;
-  if (IsWindowVisible(verticalBar_.Handle())) verticalBar_.SetPosition(TopRow());
-  if (IsWindowVisible(horizontalBar_.Handle()) && RowCount() > 0) {
-    const RowGeometry top = RowAt(std::max(0, TopRow()));
-    if (top.valid) horizontalBar_.SetPosition(-top.bounds.left);
-  }
+  const bool vertical = IsWindowVisible(verticalBar_.Handle()) != FALSE;
+  const bool horizontal = IsWindowVisible(horizontalBar_.Handle()) != FALSE;
+  if (!vertical && !horizontal) return;
+  const RowFrame frame = Frame();
+  if (vertical) verticalBar_.SetPosition(frame.top);
+  if (horizontal && frame.valid) horizontalBar_.SetPosition(-frame.left);
 }
 
-void TkvListView::OnWheel(int delta) {
-  bool handled = false;
-  if (OnMouseWheel) OnMouseWheel(delta, handled);
-  if (handled || Handle() == nullptr) return;
+void TkvListView::OnWheel(WPARAM wParam, LPARAM lParam) {
+  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  TControlEvent event;
+  event.kind = TEvent::MouseWheel;
+  event.delta = delta;
+  event.key = GET_KEYSTATE_WPARAM(wParam);
+  event.x = GET_X_LPARAM(lParam);
+  event.y = GET_Y_LPARAM(lParam);
+  Raise(event);
+  if (event.handled || Handle() == nullptr) return;
   CloseEditor(false);
   if (showVertScroll_) {
-    list_.CallOriginal(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+    // The list's own wheel, with the keys and the place of the mouse as they came.
+    list_.CallOriginal(WM_MOUSEWHEEL, wParam, lParam);
     FollowListWithBars();
     return;
   }
   // One row a notch, the bar first and the list after it.
   int notches = -delta / WHEEL_DELTA;
   if (notches == 0 && delta != 0) notches = delta < 0 ? 1 : -1;
-  const int max = IsWindowVisible(verticalBar_.Handle()) ? verticalBar_.Max() : RowCount();
+  const int max =
+      IsWindowVisible(verticalBar_.Handle()) ? verticalBar_.Max() : display_.Count();
   const int top = TopRow();
   const int target = WheelPosition(top, notches, max);
   if (target == top) return;
   if (target <= 0)
     ScrollRows(-top);
   else if (target >= max)
-    ScrollRows(RowCount());
+    ScrollRows(display_.Count());
   else
     ScrollRows(target - top);
   verticalBar_.SetPosition(target);

@@ -6,6 +6,8 @@ target_sources(tavik_rules PRIVATE
   src/inventory/record_reconcile.cpp
   src/inventory/short_date_text.cpp
   src/inventory/software_cache.cpp
+  src/inventory/software_sort.cpp
+  src/inventory/software_rows.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/inventory/categories_test.cpp
@@ -13,6 +15,7 @@ target_sources(tavik_rule_tests PRIVATE
   tests/inventory/record_reconcile_test.cpp
   tests/inventory/short_date_text_test.cpp
   tests/inventory/software_cache_test.cpp
+  tests/inventory/software_rows_test.cpp
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE

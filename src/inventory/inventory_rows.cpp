@@ -26,6 +26,21 @@ InventoryRow RowOf(const TSoftInfo& record, size_t recordIndex) {
   return row;
 }
 
+void InventoryRowSink::SetRowFields(
+    size_t row, int imageIndex, const std::array<std::wstring, kLastRecordFieldSubItem>& fields) {
+  SetRowImage(row, imageIndex);
+  for (int subItem = 1; subItem <= kLastRecordFieldSubItem; ++subItem)
+    SetRowSubItem(row, subItem, fields[size_t(subItem - 1)]);
+}
+
+std::vector<size_t> InventoryRowSink::RowsOfRecord(size_t recordIndex) const {
+  const std::wstring indexText = std::to_wstring(recordIndex);
+  std::vector<size_t> rows;
+  for (size_t row = 0; row < RowCount(); ++row)
+    if (RowSubItem(row, kRecordIndexSubItem) == indexText) rows.push_back(row);
+  return rows;
+}
+
 std::wstring InventoryRowList::RowSubItem(size_t row, int subItem) const {
   if (row >= rows_.size() || subItem < 1 || subItem > kRowSubItemCount) return {};
   return rows_[row].SubItem(subItem);
@@ -66,15 +81,16 @@ void FillCategoryRows(const TSoftInfoList& records, int kind, std::wstring_view 
 
 void RefreshRecordRows(InventoryRowSink& list, size_t recordIndex, const TSoftInfo& record,
                        const std::function<bool()>& stopping) {
-  const std::wstring indexText = std::to_wstring(recordIndex);
-  for (size_t row = 0; row < list.RowCount(); ++row) {
+  std::vector<size_t> rows;
+  try {
+    rows = list.RowsOfRecord(recordIndex);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (size_t row : rows) {
     if (stopping && stopping()) return;
     try {
-      if (list.RowSubItem(row, kRecordIndexSubItem) != indexText) continue;
-      list.SetRowImage(row, record.ImageIndex);
-      auto fields = RecordFieldSubItems(record);
-      for (int subItem = 1; subItem <= kLastRecordFieldSubItem; ++subItem)
-        list.SetRowSubItem(row, subItem, fields[size_t(subItem - 1)]);
+      list.SetRowFields(row, record.ImageIndex, RecordFieldSubItems(record));
     } catch (const std::bad_alloc&) {
       // The row keeps its old texts; the next rows are still refreshed.
     }

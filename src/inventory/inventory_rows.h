@@ -52,6 +52,12 @@ class InventoryRowSink {
   virtual std::wstring RowSubItem(size_t row, int subItem) const = 0;
   virtual void SetRowImage(size_t row, int imageIndex) = 0;
   virtual void SetRowSubItem(size_t row, int subItem, const std::wstring& text) = 0;
+  // The image and sub-items 1 to 8 of a row at once (a list redraws the row once).
+  virtual void SetRowFields(size_t row, int imageIndex,
+                            const std::array<std::wstring, kLastRecordFieldSubItem>& fields);
+  // The rows that show a record: those whose sub-item 9 is its index, in row order. A list
+  // that keeps a map from record index to row answers without reading every row.
+  virtual std::vector<size_t> RowsOfRecord(size_t recordIndex) const;
 };
 
 // Rows kept in memory: the list of tavik-cli and of the tests.

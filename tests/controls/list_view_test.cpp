@@ -13,24 +13,30 @@
 #include <vector>
 
 #include "bench/list_demo.h"
+#include "controls/control_event.h"
+#include "inventory/software_rows.h"
+#include "inventory/short_date_text.h"
 #include "controls/dib_section.h"
 #include "controls/window_base.h"
 
 namespace tavik {
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
 
-// The list's owner: a visible top-level window that records the column clicks it is told of.
+constexpr const wchar_t* kListName = L"ListView_Test";
+
+// The list's owner: a visible top-level window whose event table records what the list raises.
 // A popup: Wine waits two seconds for a window manager to take back a captioned window that is
 // destroyed, and Xvfb has none.
 class TOwner : public TWindowBase {
  public:
   static constexpr const wchar_t* kClass = L"TavikListViewOwnerTest";
   std::vector<int> columnClicks;
+  std::vector<std::string> events;  // "<event> <row>" of the cell and check events
 
   bool Create() {
-    if (!RegisterWindowClass(kClass, 0, nullptr)) return false;
+    if (!RegisterWindowClass(kClass, CS_DBLCLKS, nullptr)) return false;
     if (CreateWindowFor(kClass, L"list view test", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, 10,
                         10, 900, 560, nullptr, 0) == nullptr)
       return false;
@@ -38,14 +44,11 @@ class TOwner : public TWindowBase {
     return true;
   }
 
- protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_NOTIFY) {
-      const auto* info = reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if (info->hdr.code == LVN_COLUMNCLICK) columnClicks.push_back(info->iSubItem);
-      return 0;
-    }
-    return TWindowBase::OnMessage(message, wParam, lParam);
+  // Records the list's events under their names.
+  void Record(TEvent kind) {
+    Bind(kListName, kind, [this](TControlEvent& e) {
+      events.push_back(Narrow(EventName(e.kind)) + " " + std::to_string(e.row));
+    });
   }
 };
 
@@ -55,32 +58,21 @@ LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WO
 
 void Click(HWND window, int x, int y) {
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  SendMessageW(window, WM_LBUTTONUP, 0, At(x, y));
+  // The release goes where the system sends it: to the window holding the mouse, if one does.
+  const HWND capture = GetCapture();
+  SendMessageW(capture != nullptr ? capture : window, WM_LBUTTONUP, 0, At(x, y));
 }
 
 void DoubleClick(HWND window, int x, int y) {
   Click(window, x, y);
   SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
-  SendMessageW(window, WM_LBUTTONUP, 0, At(x, y));
+  const HWND capture = GetCapture();
+  SendMessageW(capture != nullptr ? capture : window, WM_LBUTTONUP, 0, At(x, y));
 }
 
-std::wstring Text(HWND list, int row, int column) {
-  wchar_t buffer[256] = {};
-  ListView_GetItemText(list, row, column, buffer, 256);
-  return buffer;
-}
-
-// Column 0 of every row, "|"-separated.
-std::string Captions(HWND list) {
-  std::string all;
-  for (int row = 0, count = ListView_GetItemCount(list); row < count; ++row)
-    all += (row ? "|" : "") + Narrow(Text(list, row, 0));
-  return all;
-}
-
-RECT Cell(HWND list, int row, int column) {
+RECT Cell(HWND list, int display, int column) {
   RECT rect = {};
-  ListView_GetSubItemRect(list, row, column, LVIR_LABEL, &rect);
+  ListView_GetSubItemRect(list, display, column, LVIR_LABEL, &rect);
   return rect;
 }
 
@@ -105,6 +97,9 @@ class ListViewTest : public ::testing::Test {
     ASSERT_TRUE(list.Create(owner.Handle(), 8, 8, client.right - 16, client.bottom - 16, 5,
                             WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
                             0));
+    BindListDemo(owner, kListName, list, resources);
+    owner.Bind(kListName, TEvent::ColumnClick,
+               [this](TControlEvent& e) { owner.columnClicks.push_back(e.column); });
   }
 
   // The demo's list: skin, eight columns of every kind, `rows` rows, groups when asked.
@@ -118,17 +113,30 @@ class ListViewTest : public ::testing::Test {
   }
 
   HWND Handle() const { return list.Handle(); }
+  TListRows& Rows() { return resources.rows; }
+
+  // Column 0 of every display row, "|"-separated; "Group" for a group header row.
+  std::string Captions() {
+    std::string all;
+    for (int display = 0; display < list.DisplayCount(); ++display) {
+      const int row = list.RowAtDisplay(display);
+      all += (display ? "|" : "") +
+             (row < 0 ? std::string("Group") : Narrow(list.RowSource()->Text(row, 0)));
+    }
+    return all;
+  }
 
   TOwner owner;
+  TListDemoResources resources;  // outlives the list, which shows its rows
   TkvListView list;
-  TListDemoResources resources;
 };
 
 TEST_F(ListViewTest, HeaderClicksFlipTheSortMarker) {
   FillDemo(10, false);
   const HWND header = list.HeaderHandle();
   std::vector<std::pair<int, int>> markers;  // (image, column) as the header draws them
-  list.OnDrawSortColumnIcon = [&](int& image, int column) { markers.push_back({image, column}); };
+  owner.Bind(kListName, TEvent::DrawSortColumnIcon,
+             [&](TControlEvent& e) { markers.push_back({*e.image, e.column}); });
   auto click = [&](int column) {
     RECT item = {};
     Header_GetItemRect(header, column, &item);
@@ -174,7 +182,7 @@ TEST_F(ListViewTest, HeaderClicksFlipTheSortMarker) {
   EXPECT_NE(corner(), image1) << "the marker did not change its picture";
 
   // An index outside the image list draws nothing: the corner shows the bare header.
-  list.OnDrawSortColumnIcon = [](int& image, int) { image = 7; };
+  owner.Bind(kListName, TEvent::DrawSortColumnIcon, [](TControlEvent& e) { *e.image = 7; });
   const auto none = corner();
   list.SetSortImage(nullptr);
   EXPECT_EQ(corner(), none) << "image 7 of two drew something";
@@ -193,10 +201,11 @@ TEST_F(ListViewTest, HeaderCheckBoxFiresOnClickOnly) {
   FillDemo(5, false);
   const HWND header = list.HeaderHandle();
   std::vector<bool> told;
-  list.OnCheckBoxClick = [&](TkvListView& sender, bool checkAll) {
-    EXPECT_EQ(&sender, &list);
-    told.push_back(checkAll);
-  };
+  owner.Bind(kListName, TEvent::CheckBoxClick, [&](TControlEvent& e) {
+    EXPECT_EQ(e.sender, list.Handle());
+    told.push_back(e.flag);
+    Rows().SetAllChecked(e.flag);
+  });
   RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT item = {};
   Header_GetItemRect(header, 0, &item);
@@ -214,9 +223,13 @@ TEST_F(ListViewTest, HeaderCheckBoxFiresOnClickOnly) {
   };
   for (const auto& c : cases) {
     SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    EXPECT_EQ(GetCapture(), header) << c.what << ": the pressed box holds the mouse";
     SendMessageW(header, WM_LBUTTONUP, 0, At(c.upX, y));
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
     EXPECT_EQ(told, c.told) << c.what;
     EXPECT_EQ(list.CheckAll(), c.checkAll) << c.what;
+    for (int row = 0; row < Rows().RowCount(); ++row)
+      EXPECT_EQ(Rows().Checked(row), c.checkAll) << c.what << ": the owner checks every row";
   }
   DoubleClick(header, x, y);
   EXPECT_EQ(told, (std::vector<bool>{false, true, false, true})) << "a double click";
@@ -331,56 +344,34 @@ TEST_F(ListViewTest, VerticalThumbDragScrollsTheList) {
 
 TEST_F(ListViewTest, GroupsCollapseAndExpandKeepingOrder) {
   FillDemo(0, false);
-  ListView_SetExtendedListViewStyleEx(Handle(), LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   // Rows of groups 1 and 2 mixed, one without a group; group 3 has no rows.
   struct Row { const wchar_t* caption; int group; bool checked; } rows[] = {
       {L"a1", 1, false}, {L"b1", 2, true}, {L"a2", 1, true},
       {L"x", -1, false}, {L"b2", 2, false}, {L"a3", 1, false},
   };
+  Rows().BeginUpdate();
   for (int i = 0; i < 6; ++i) {
-    std::wstring caption = rows[i].caption;
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-    item.iItem = i;
-    item.pszText = caption.data();
-    item.lParam = 100 + i;
-    item.iImage = i % 4;
-    ASSERT_EQ(ListView_InsertItem(Handle(), &item), i);
-    std::wstring publisher = L"P" + caption;
-    ListView_SetItemText(Handle(), i, 1, publisher.data());
-    ListView_SetCheckState(Handle(), i, rows[i].checked);
-    list.SetItemGroup(i, rows[i].group);
+    TListRow row;
+    row.texts = {rows[i].caption, std::wstring(L"P") + rows[i].caption};
+    row.group = rows[i].group;
+    row.checked = rows[i].checked;
+    row.image = i % 4;
+    Rows().AddRow(std::move(row));
   }
+  Rows().EndUpdate();
   list.SetOpenGroupDraw(true);
-  EXPECT_EQ(Captions(Handle()), "Group|a1|a2|a3|Group|b1|b2|x")
-      << "group 3 has no rows: its header row went at once";
+  EXPECT_EQ(Captions(), "Group|a1|a2|a3|Group|b1|b2|x")
+      << "group 3 has no rows: it shows no header row";
+  EXPECT_EQ(ListView_GetItemCount(Handle()), 8) << "the list's items are the display rows";
   EXPECT_TRUE(list.IsGroupHeaderRow(0));
   EXPECT_TRUE(list.IsGroupHeaderRow(4));
   EXPECT_FALSE(list.IsGroupHeaderRow(1));
-  const std::string all = Captions(Handle());
-
-  // Everything a row carries, in display order.
-  auto details = [&] {
-    std::string text;
-    for (int row = 0, count = ListView_GetItemCount(Handle()); row < count; ++row) {
-      if (list.IsGroupHeaderRow(row)) continue;
-      LVITEMW item = {};
-      item.mask = LVIF_PARAM | LVIF_IMAGE;
-      item.iItem = row;
-      ListView_GetItem(Handle(), &item);
-      text += Narrow(Text(Handle(), row, 0)) + "," + Narrow(Text(Handle(), row, 1)) + "," +
-              std::to_string(item.lParam) + "," + std::to_string(item.iImage) + "," +
-              std::to_string(ListView_GetCheckState(Handle(), row)) + "," +
-              std::to_string(list.ItemGroup(row)) + " ";
-    }
-    return text;
-  };
-  const std::string before = details();
+  const std::string all = Captions();
 
   // The toggle button of a header row, where the row paints it.
-  auto toggleOf = [&](int row) {
+  auto toggleOf = [&](int display) {
     RECT bounds = {}, client = {};
-    ListView_GetItemRect(Handle(), row, &bounds, LVIR_BOUNDS);
+    ListView_GetItemRect(Handle(), display, &bounds, LVIR_BOUNDS);
     GetClientRect(Handle(), &client);
     bounds.right = std::max(bounds.right, client.right);
     const DibSection& picture = list.GroupDownImage();
@@ -389,49 +380,66 @@ TEST_F(ListViewTest, GroupsCollapseAndExpandKeepingOrder) {
   };
   const POINT first = toggleOf(0);
   Click(Handle(), first.x, first.y);
-  EXPECT_EQ(Captions(Handle()), "Group|Group|b1|b2|x") << "after collapsing group 1";
-  EXPECT_EQ(list.HiddenItems().size(), 3u);
+  EXPECT_EQ(Captions(), "Group|Group|b1|b2|x") << "after collapsing group 1";
   EXPECT_EQ(list.Groups()[0].extendedImage, -1);
+  EXPECT_EQ(list.DisplayOfRow(0), -1) << "a1 is hidden";
 
   Click(Handle(), first.x, first.y);
-  EXPECT_EQ(Captions(Handle()), all) << "after expanding group 1";
-  EXPECT_EQ(details(), before) << "the rows came back changed";
-  EXPECT_TRUE(list.HiddenItems().empty());
+  EXPECT_EQ(Captions(), all) << "after expanding group 1";
+  EXPECT_EQ(Rows().Text(list.RowAtDisplay(2), 1), L"Pa2") << "rows keep their fields";
+  EXPECT_TRUE(Rows().Checked(list.RowAtDisplay(2)));
+
+  // A press on the toggle released outside the list toggles nothing and leaves the toggle
+  // unpressed: the press held the mouse, so the release came back to the list.
+  const DibSection before = Print(Handle());
+  SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(first.x, first.y));
+  EXPECT_EQ(GetCapture(), Handle()) << "the pressed toggle holds the mouse";
+  const HWND capture = GetCapture();
+  SendMessageW(capture != nullptr ? capture : owner.Handle(), WM_LBUTTONUP, 0, At(-30, 600));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Captions(), all) << "released outside";
+  SendMessageW(Handle(), WM_MOUSELEAVE, 0, 0);
+  const DibSection after = Print(Handle());
+  int differing = 0;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x) differing += Rgb(before, x, y) != Rgb(after, x, y);
+  EXPECT_EQ(differing, 0) << "the toggle still looks pressed";
 
   // A click on the header row beside the toggle does nothing; a double click there toggles.
   RECT header = {};
   ListView_GetItemRect(Handle(), 4, &header, LVIR_BOUNDS);
   const int y = (header.top + header.bottom) / 2;
   Click(Handle(), 60, y);
-  EXPECT_EQ(Captions(Handle()), all) << "a click beside the toggle";
+  EXPECT_EQ(Captions(), all) << "a click beside the toggle";
   DoubleClick(Handle(), 60, y);
-  EXPECT_EQ(Captions(Handle()), "Group|a1|a2|a3|Group|x") << "a double click on group 2's row";
+  EXPECT_EQ(Captions(), "Group|a1|a2|a3|Group|x") << "a double click on group 2's row";
 
-  // Turning groups off brings the collapsed rows back and drops the header rows.
+  // A row that changes its group moves under the other header; the collapsed group keeps it.
+  Rows().SetGroup(3, 2);
+  EXPECT_EQ(Captions(), "Group|a1|a2|a3|Group");
+  // Turning groups off shows every row in the source's order.
   list.SetOpenGroupDraw(false);
-  EXPECT_EQ(Captions(Handle()), "a1|a2|a3|b1|b2|x");
+  EXPECT_EQ(Captions(), "a1|b1|a2|x|b2|a3");
   EXPECT_FALSE(list.IsGroupHeaderRow(0));
-  EXPECT_TRUE(list.HiddenItems().empty());
 }
 
 TEST_F(ListViewTest, CellClicksFireTheirEvents) {
   FillDemo(12, false);
-  std::vector<std::string> events;
-  list.OnButtonClick = [&](int row) { events.push_back("button " + std::to_string(row)); };
-  list.OnLabelClick = [&](int row) { events.push_back("link " + std::to_string(row)); };
-  list.OnIconLabelClick = [&](int row) { events.push_back("label " + std::to_string(row)); };
-  list.OnStarCaptionClick = [&](int row) { events.push_back("stars " + std::to_string(row)); };
+  for (TEvent kind : {TEvent::ButtonClick, TEvent::LabelClick, TEvent::IconLabelClick,
+                      TEvent::StarCaptionClick, TEvent::RowCheck})
+    owner.Record(kind);
+  std::vector<std::string>& events = owner.events;
   const DibSection& button = list.ButtonHoverImage();
 
   struct Case { const char* what; int row, column; int dx, dy; const char* event; } cases[] = {
       // offsets from the cell's top left; rows are 50 high
-      {"button", 2, 3, 10 + button.Width() / 2, 25, "button 2"},
+      {"button", 2, 3, 10 + button.Width() / 2, 25, "ButtonClick 2"},
       {"beside the button", 2, 3, 10 + button.Width() + 4, 25, nullptr},
-      {"link text", 4, 4, 14, 25, "link 4"},
+      {"link text", 4, 4, 14, 25, "LabelClick 4"},
       {"above the link text", 4, 4, 14, 3, nullptr},
-      {"star caption", 1, 6, 20, 34, "stars 1"},
+      {"star caption", 1, 6, 20, 34, "StarCaptionClick 1"},
       {"on the stars", 1, 6, 30, 18, nullptr},
-      {"icon label", 5, 2, 60, 15, "label 5"},
+      {"icon label", 5, 2, 60, 15, "IconLabelClick 5"},
       {"second line of the icon label", 5, 2, 60, 36, nullptr},
       {"plain text", 3, 1, 30, 25, nullptr},
   };
@@ -453,8 +461,7 @@ TEST_F(ListViewTest, CellClicksFireTheirEvents) {
     const int row = 6 + scrolled;
     const RECT cell = Cell(Handle(), row, 5);
     Click(Handle(), (cell.left + cell.right) / 2, cell.top + 4);
-    EXPECT_EQ(ListView_GetNextItem(Handle(), -1, LVNI_SELECTED), row)
-        << (scrolled ? "scrolled right" : "not scrolled");
+    EXPECT_EQ(list.SelectedRow(), row) << (scrolled ? "scrolled right" : "not scrolled");
   }
   SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0),
                reinterpret_cast<LPARAM>(list.HorizontalBar().Handle()));
@@ -464,17 +471,33 @@ TEST_F(ListViewTest, CellClicksFireTheirEvents) {
   ListView_GetItemRect(Handle(), 3, &bounds, LVIR_BOUNDS);
   const ListRect box = RowCheckBoxRect(FromRect(bounds));
   const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
-  ASSERT_FALSE(ListView_GetCheckState(Handle(), 3));
+  ASSERT_FALSE(Rows().Checked(3));
+  events.clear();
   Click(Handle(), x, y);
-  EXPECT_TRUE(ListView_GetCheckState(Handle(), 3)) << "first click";
+  EXPECT_TRUE(Rows().Checked(3)) << "first click";
   Click(Handle(), x, y);
-  EXPECT_FALSE(ListView_GetCheckState(Handle(), 3)) << "second click";
+  EXPECT_FALSE(Rows().Checked(3)) << "second click";
+  EXPECT_EQ(events, (std::vector<std::string>{"RowCheck 3", "RowCheck 3"}));
   // A double click is two clicks of the box.
   DoubleClick(Handle(), x, y);
-  EXPECT_FALSE(ListView_GetCheckState(Handle(), 3)) << "double click";
+  EXPECT_FALSE(Rows().Checked(3)) << "double click";
   SendMessageW(Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
   SendMessageW(Handle(), WM_LBUTTONUP, 0, At(x, y));
-  EXPECT_TRUE(ListView_GetCheckState(Handle(), 3)) << "the second half of a double click";
+  EXPECT_TRUE(Rows().Checked(3)) << "the second half of a double click";
+  // Pressed, then released outside the box: nothing changes, and the box lets go of the mouse.
+  SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+  EXPECT_EQ(GetCapture(), Handle()) << "the pressed box holds the mouse";
+  SendMessageW(GetCapture() != nullptr ? GetCapture() : owner.Handle(), WM_LBUTTONUP, 0,
+               At(x + 200, y));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(Rows().Checked(3)) << "released outside the box";
+  // The keyboard: Space checks or unchecks the focused row.
+  list.SelectRow(3);
+  SendMessageW(Handle(), WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(Handle(), WM_CHAR, L' ', 0);
+  SendMessageW(Handle(), WM_KEYUP, VK_SPACE, 0);
+  EXPECT_FALSE(Rows().Checked(3)) << "Space";
+  EXPECT_EQ(list.SelectedRow(), 3) << "a blank is no search";
 }
 
 TEST_F(ListViewTest, EditorWritesBackOnEnter) {
@@ -491,7 +514,8 @@ TEST_F(ListViewTest, EditorWritesBackOnEnter) {
     return Narrow(text);
   };
 
-  const std::string old4 = Narrow(Text(Handle(), 4, 7));
+  auto text = [&](int row) { return Narrow(Rows().Text(row, 7)); };
+  const std::string old4 = text(4);
   const RECT cell = open(4);
   ASSERT_TRUE(list.EditorVisible()) << "a double click on an editable cell";
   EXPECT_EQ(editorText(), old4);
@@ -505,22 +529,36 @@ TEST_F(ListViewTest, EditorWritesBackOnEnter) {
   SetWindowTextW(editor, L"Changed here");
   SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_FALSE(list.EditorVisible()) << "after Enter";
-  EXPECT_EQ(Narrow(Text(Handle(), 4, 7)), "Changed here");
+  EXPECT_EQ(text(4), "Changed here");
 
   // Leaving the editor writes back too; scrolling hides it without writing.
   open(5);
   SetWindowTextW(editor, L"Left behind");
   SetFocus(Handle());
   EXPECT_FALSE(list.EditorVisible()) << "after leaving it";
-  EXPECT_EQ(Narrow(Text(Handle(), 5, 7)), "Left behind");
+  EXPECT_EQ(text(5), "Left behind");
 
-  const std::string old6 = Narrow(Text(Handle(), 6, 7));
+  // Rows that change under an open editor: its text goes to the row it was opened on, wherever
+  // that row now is, and to no other.
+  open(5);
+  SetWindowTextW(editor, L"Follows its row");
+  const std::string newcomer = "Inserted above";
+  TListRow inserted;
+  inserted.texts = {L"New", L"", L"", L"", L"", L"", L"", L"Inserted above"};
+  Rows().InsertRow(0, std::move(inserted));
+  EXPECT_FALSE(list.EditorVisible()) << "the rows moved under it";
+  EXPECT_EQ(text(6), "Follows its row") << "the row it was opened on, now one lower";
+  EXPECT_EQ(text(5), "Changed here") << "the row that took its number";
+  EXPECT_EQ(text(0), newcomer);
+  Rows().RemoveRow(0);
+
+  const std::string old6 = text(6);
   open(6);
   ASSERT_TRUE(list.EditorVisible());
   SetWindowTextW(editor, L"Scrolled away");
   SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), At(100, 100));
   EXPECT_FALSE(list.EditorVisible()) << "after scrolling";
-  EXPECT_EQ(Narrow(Text(Handle(), 6, 7)), old6);
+  EXPECT_EQ(text(6), old6);
 
   // Scrolled to the right, as the horizontal bar scrolls it.
   SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120),
@@ -533,8 +571,8 @@ TEST_F(ListViewTest, EditorWritesBackOnEnter) {
   SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
 
   // A double click on another kind of cell opens nothing.
-  const RECT text = Cell(Handle(), 2, 1);
-  DoubleClick(Handle(), text.left + 30, (text.top + text.bottom) / 2);
+  const RECT plain = Cell(Handle(), 2, 1);
+  DoubleClick(Handle(), plain.left + 30, (plain.top + plain.bottom) / 2);
   EXPECT_FALSE(list.EditorVisible());
 }
 
@@ -556,15 +594,12 @@ TEST_F(ListViewTest, PaintsRowsWithoutPictures) {
   list.SetItemHeight(25);
   list.SetOpenOwnerDraw(true);
   const wchar_t* values[] = {L"0", L"50", L"150", L"abc"};
+  TListRows rows;
+  list.SetRowSource(&rows);
   for (int i = 0; i < 4; ++i) {
-    std::wstring name = L"row";
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = i;
-    item.pszText = name.data();
-    ListView_InsertItem(Handle(), &item);
-    std::wstring value = values[i];
-    ListView_SetItemText(Handle(), i, 1, value.data());
+    TListRow row;
+    row.texts = {L"row", values[i]};
+    rows.AddRow(std::move(row));
   }
   UpdateWindow(owner.Handle());
   const DibSection printed = Print(Handle());
@@ -603,6 +638,200 @@ TEST_F(ListViewTest, PaintsRowsWithoutPictures) {
   Header_GetItemRect(list.HeaderHandle(), 1, &item);
   EXPECT_EQ(Rgb(header, item.left, item.bottom / 2), 0xFFFFFFu) << "divider of item 1";
   EXPECT_EQ(SendMessageW(Handle(), WM_ERASEBKGND, 0, 0), TRUE);
+  list.SetRowSource(nullptr);
+}
+
+
+// The main window's list: three columns over rows that carry the ten sub-items of the
+// inventory's row layout. Each header click sorts the model with the main list's rules; every
+// field of every shown row reads back whole through the list's row source, and the selected
+// program stays selected.
+TEST_F(ListViewTest, MainListRowsKeepEveryFieldThroughEachSort) {
+  ApplyListSkin(list, resources);
+  list.SetItemHeight(25);
+  const struct { const wchar_t* caption; int width; } columns[] = {
+      {L"Software Name", 300}, {L"Size", 80}, {L"Install Date", 130}};
+  for (int i = 0; i < 3; ++i) {
+    std::wstring caption = columns[i].caption;
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = columns[i].width;
+    column.pszText = caption.data();
+    ListView_InsertColumn(Handle(), i, &column);
+  }
+  list.InitColumns();
+  list.SetColumnKind(0, CellKind::IconText);
+
+  const struct { const wchar_t *name, *size, *date; } programs[] = {
+      {L"Quill", L"9.50 MB", L"3/4/2026"},      {L"atlas", L"1.20 GB", L""},
+      {L"Zephyr", L"980.00 MB", L"12/1/2025"},  {L"Beacon", L"10.20 MB", L"2/2/2026"},
+      {L"meridian", L"512 Byte", L"3/14/2026"}, {L"Cobalt", L"3.10 KB", L"1/9/2024"},
+  };
+  auto expectedRow = [&](size_t record) {
+    InventoryRow row;
+    row.Caption = programs[record].name;
+    row.ImageIndex = int(record % 4);
+    row.SubItems = {programs[record].size, programs[record].date, L"2." + std::to_wstring(record),
+                    L"Publisher " + std::to_wstring(record), L"http://help/" + std::to_wstring(record),
+                    L"C:\\Programs\\" + std::wstring(programs[record].name), L"HKEY_LOCAL_MACHINE",
+                    L"\\SOFTWARE\\Uninstall\\" + std::wstring(programs[record].name),
+                    std::to_wstring(record), record % 2 ? L"-1" : L"0"};
+    return row;
+  };
+  TSoftwareRows model;
+  list.SetRowSource(&model.Rows());
+  model.BeginUpdate();
+  for (size_t record = 0; record < std::size(programs); ++record) model.AddRow(expectedRow(record));
+  model.EndUpdate();
+  ASSERT_EQ(ListView_GetItemCount(Handle()), 6);
+
+  // The owner sorts on a column click: the same column flips, another starts ascending by name
+  // and largest or newest first by size and date.
+  int sortColumn = -1;
+  bool descending = false;
+  owner.Bind(kListName, TEvent::ColumnClick, [&](TControlEvent& e) {
+    descending = e.column == sortColumn ? !descending : e.column != 0;
+    sortColumn = e.column;
+    model.Sort(static_cast<SoftwareSortColumn>(e.column), descending, [](std::wstring_view text) {
+      return ParseShortDate(text, L"M/d/yyyy", 2026);
+    });
+  });
+  list.SelectRow(model.RowOfRecord(2));  // Zephyr
+  const HWND header = list.HeaderHandle();
+  struct Case { int column; const char* order; } cases[] = {
+      {0, "atlas|Beacon|Cobalt|meridian|Quill|Zephyr"},
+      {0, "Zephyr|Quill|meridian|Cobalt|Beacon|atlas"},
+      {1, "atlas|Zephyr|Beacon|Quill|Cobalt|meridian"},
+      {2, "meridian|Quill|Beacon|Zephyr|Cobalt|atlas"},
+      {2, "atlas|Cobalt|Zephyr|Beacon|Quill|meridian"},
+  };
+  for (const Case& c : cases) {
+    RECT item = {};
+    Header_GetItemRect(header, c.column, &item);
+    Click(header, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    const std::string what = "after a click on column " + std::to_string(c.column);
+    EXPECT_EQ(Captions(), c.order) << what;
+    const TListRowSource* source = list.RowSource();
+    ASSERT_NE(source, nullptr);
+    for (int display = 0; display < list.DisplayCount(); ++display) {
+      const int row = list.RowAtDisplay(display);
+      const std::wstring index(source->Text(row, kRecordIndexSubItem));
+      const InventoryRow expected = expectedRow(size_t(std::stoul(index)));
+      EXPECT_EQ(Narrow(source->Text(row, 0)), Narrow(expected.Caption)) << what;
+      for (int subItem = 1; subItem <= kRowSubItemCount; ++subItem)
+        EXPECT_EQ(Narrow(source->Text(row, subItem)), Narrow(expected.SubItem(subItem)))
+            << what << ", " << Narrow(expected.Caption) << ", sub-item " << subItem;
+      EXPECT_EQ(source->ImageIndex(row), expected.ImageIndex) << what;
+    }
+    EXPECT_EQ(model.RecordOfRow(list.SelectedRow()), std::optional<size_t>(2))
+        << what << ": the selection follows the program";
+    EXPECT_EQ(ListView_GetNextItem(Handle(), -1, LVNI_SELECTED),
+              list.DisplayOfRow(model.RowOfRecord(2)))
+        << what;
+  }
+  list.SetRowSource(nullptr);
+}
+
+// The icon view is painted by the list view itself: it asks for each item's text and image,
+// and the list answers from the row source; typing a name finds its row.
+TEST_F(ListViewTest, IconViewAndTypeAheadReadTheRowSource) {
+  FillDemo(30, false);
+  list.SetOpenOwnerDraw(false);
+  const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+  SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LVS_TYPEMASK) | LVS_ICON);
+  UpdateWindow(Handle());
+  for (int row : {0, 7, 29}) {
+    wchar_t text[128] = {};
+    ListView_GetItemText(Handle(), row, 0, text, 128);
+    EXPECT_EQ(Narrow(text), Narrow(Rows().Text(row, 0))) << "row " << row;
+    LVITEMW item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    ASSERT_TRUE(ListView_GetItem(Handle(), &item));
+    EXPECT_EQ(item.iImage, Rows().ImageIndex(row)) << "row " << row;
+  }
+  LVFINDINFOW find = {};
+  find.flags = LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP;
+  find.psz = L"kest";
+  EXPECT_EQ(ListView_FindItem(Handle(), -1, &find), 10) << "Kestrel Chess";
+  find.psz = L"nothing like it";
+  EXPECT_EQ(ListView_FindItem(Handle(), -1, &find), -1);
+}
+
+// Records, in front of the list's window procedure, the height of the small image list the
+// list holds when it is given a new one (-1 when the one it holds is no longer alive).
+struct Recorder {
+  static inline WNDPROC next = nullptr;
+  static inline std::vector<int> oldHeights;
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LVM_SETIMAGELIST && wParam == LVSIL_SMALL) {
+      const HIMAGELIST old = ListView_GetImageList(window, LVSIL_SMALL);
+      int width = 0, height = 0;
+      oldHeights.push_back(old != nullptr && ImageList_GetIconSize(old, &width, &height) ? height
+                                                                                         : -1);
+    }
+    return CallWindowProcW(next, window, message, wParam, lParam);
+  }
+};
+
+// Changing the row height gives the list its new image list while the old one still lives.
+TEST_F(ListViewTest, RowHeightChangeReplacesTheImageListBeforeFreeingIt) {
+  FillDemo(5, false);
+  Recorder::oldHeights.clear();
+  Recorder::next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder::Procedure)));
+  list.SetItemHeight(30);
+  list.SetItemHeight(40);
+  SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recorder::next));
+  EXPECT_EQ(Recorder::oldHeights, (std::vector<int>{49, 29})) << "-1: the list held a freed list";
+  RECT bounds = {};
+  ListView_GetItemRect(Handle(), 0, &bounds, LVIR_BOUNDS);
+  EXPECT_EQ(bounds.bottom - bounds.top, 40);
+}
+
+// Scrolled far to the right the header is wider than the screen; all of it is painted.
+TEST_F(ListViewTest, HeaderIsPaintedBeyondTheScreenWidth) {
+  FillDemo(5, false);
+  for (int column = 0; column < kDemoColumnCount; ++column)
+    ListView_SetColumnWidth(Handle(), column, 500);  // 4,000 pixels in all
+  list.UpdateScrollBars();
+  const int screen = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  SendMessageW(Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 2 * screen),
+               reinterpret_cast<LPARAM>(list.HorizontalBar().Handle()));
+  const HWND header = list.HeaderHandle();
+  RECT client = {};
+  GetClientRect(header, &client);
+  ASSERT_GT(client.right, 2 * screen + 100) << "the header did not follow the scroll";
+  const DibSection printed = Print(header);
+  ASSERT_TRUE(printed);
+  int unpainted = 0;
+  for (int x = 2 * screen; x < client.right; x += 7)
+    unpainted += (printed.Pixel(x, client.bottom / 2) == test::kPrintSentinel);
+  EXPECT_EQ(unpainted, 0) << "pixels left as they were beyond x = " << 2 * screen;
+  // On the screen, too: the visible end of the header is painted.
+  RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The owner hears of the wheel with the keys held and the mouse's place; a handler can keep the
+// list from scrolling.
+TEST_F(ListViewTest, WheelEventCarriesKeysAndPlace) {
+  FillDemo(100, false);
+  std::vector<TControlEvent> wheels;
+  bool keep = false;
+  owner.Bind(kListName, TEvent::MouseWheel, [&](TControlEvent& e) {
+    wheels.push_back(e);
+    e.handled = keep;
+  });
+  SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), At(321, 234));
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(wheels[0].delta, -WHEEL_DELTA);
+  EXPECT_EQ(wheels[0].key, unsigned(MK_CONTROL));
+  EXPECT_EQ(wheels[0].x, 321);
+  EXPECT_EQ(wheels[0].y, 234);
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), 1);
+  keep = true;
+  SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), At(10, 10));
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), 1) << "the handler kept the list where it was";
 }
 
 }  // namespace

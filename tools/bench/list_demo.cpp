@@ -178,23 +178,16 @@ void AddDemoColumns(TkvListView& list) {
   for (int i = 0; i < kDemoColumnCount; ++i) list.SetColumnKind(i, kColumns[i].kind);
 }
 
-void AddDemoRows(TkvListView& list, int count) {
-  const HWND handle = list.Handle();
-  SendMessageW(handle, WM_SETREDRAW, FALSE, 0);
-  const int first = ListView_GetItemCount(handle);
+void AddDemoRows(TListRows& rows, int count) {
+  rows.BeginUpdate();
+  const int first = rows.RowCount();
   for (int i = 0; i < count; ++i) {
     const int n = first + i;
     std::wstring name = kNames[n % Count(kNames)];
     if (n >= Count(kNames)) name += L" " + std::to_wstring(n / Count(kNames) + 1);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = n;
-    item.pszText = name.data();
-    item.iImage = n % 4;
-    item.lParam = n;
-    const int row = ListView_InsertItem(handle, &item);
-    if (row < 0) continue;
-    std::wstring texts[kDemoColumnCount - 1] = {
+    TListRow row;
+    row.texts = {
+        name,
         kPublishers[n % Count(kPublishers)],
         L"Version " + std::to_wstring(1 + n % 9) + L"." + std::to_wstring(n % 13),
         L"Remove",
@@ -203,13 +196,11 @@ void AddDemoRows(TkvListView& list, int count) {
         std::to_wstring((n * 7) % 11),
         kNotes[n % Count(kNotes)],
     };
-    for (int column = 1; column < kDemoColumnCount; ++column)
-      ListView_SetItemText(handle, row, column, texts[column - 1].data());
-    list.SetItemGroup(row, 1 + i * 3 / count);
+    row.image = n % 4;
+    row.group = 1 + i * 3 / count;
+    rows.AddRow(std::move(row));
   }
-  SendMessageW(handle, WM_SETREDRAW, TRUE, 0);
-  list.UpdateScrollBars();
-  list.Invalidate();
+  rows.EndUpdate();
 }
 
 void AddDemoGroups(TkvListView& list) {
@@ -227,22 +218,27 @@ bool FillListDemo(TkvListView& list, TListDemoResources& resources,
                   const TListDemoOptions& options, HMODULE module) {
   const bool complete = ApplyListSkin(list, resources, module);
   if (options.checkBoxes) {
-    ListView_SetExtendedListViewStyleEx(list.Handle(), LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    list.SetCheckBoxes(true);
     list.SetCheckBoxOnColumnHeader(true);
-    list.OnCheckBoxClick = [](TkvListView& sender, bool checkAll) {
-      const int rows = ListView_GetItemCount(sender.Handle());
-      for (int row = 0; row < rows; ++row)
-        if (!sender.IsGroupHeaderRow(row)) ListView_SetCheckState(sender.Handle(), row, checkAll);
-    };
   }
   ListView_SetExtendedListViewStyleEx(list.Handle(), LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   AddDemoColumns(list);
-  AddDemoRows(list, options.rows);
+  list.SetRowSource(&resources.rows);
+  AddDemoRows(resources.rows, options.rows);
   AddDemoGroups(list);
   if (options.groups) list.SetOpenGroupDraw(true);
   list.UpdateScrollBars();
   list.Invalidate();
   return complete;
+}
+
+void BindListDemo(TWindowBase& owner, const std::wstring& name, TkvListView& list,
+                  TListDemoResources& resources) {
+  owner.Components().Add(name, ComponentKind::ListView, list.Handle());
+  TListRows& rows = resources.rows;
+  owner.Bind(name, TEvent::CheckBoxClick, [&rows](TControlEvent& event) {
+    rows.SetAllChecked(event.flag);
+  });
 }
 
 }  // namespace tavik

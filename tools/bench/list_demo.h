@@ -1,19 +1,23 @@
 // A TkvListView filled for showing and measuring: the skin's pictures on every picture
-// property, one column of each cell kind (0…7), a few groups and as many sample rows as asked.
-// The gallery shows it; list_view_bench measures it. A program using it links tavik_skin.
+// property, one column of each cell kind (0…7), a few groups and as many sample rows as asked,
+// held by a row model (TListRows) that the list shows. The gallery shows it; the list tests use
+// it. A program using it links tavik_skin.
 #pragma once
 
 #include <windows.h>
 
+#include "controls/list_rows.h"
 #include "controls/list_view.h"
 #include "controls/list_view_draw.h"
+#include "controls/window_base.h"
 
 namespace tavik {
 
-// The image lists the demo list refers to; they must outlive it.
+// The image lists and the rows the demo list refers to; they must outlive it.
 struct TListDemoResources {
   UniqueImageList icons;       // IconImgList and the groups' title images, 16 × 16
   UniqueImageList sortImages;  // SortImage: arrow down (0), arrow up (1)
+  TListRows rows;              // the list's row source
 };
 
 struct TListDemoOptions {
@@ -32,13 +36,18 @@ bool ApplyListSkin(TkvListView& list, TListDemoResources& resources, HMODULE mod
 void AddDemoColumns(TkvListView& list);
 // `count` sample rows after the present ones, inside one update bracket; rows fall into the
 // groups 1, 2 and 3 by thirds.
-void AddDemoRows(TkvListView& list, int count);
+void AddDemoRows(TListRows& rows, int count);
 // The groups 1 "Applications", 2 "Utilities" and 3 "Games" (title images 0, 1, 2).
 void AddDemoGroups(TkvListView& list);
 
-// All of it: skin, columns, rows, groups (shown as header rows when asked) and the scroll bars
-// brought up to date. False when the skin is incomplete.
+// All of it: skin, columns, rows (in resources.rows, the list's row source), groups (shown as
+// header rows when asked) and the scroll bars brought up to date. False when the skin is
+// incomplete.
 bool FillListDemo(TkvListView& list, TListDemoResources& resources,
                   const TListDemoOptions& options = {}, HMODULE module = nullptr);
+// Names the list `name` in the owner's component table and binds the header's check box to
+// checking or unchecking every row, as an owner of a list with check boxes does.
+void BindListDemo(TWindowBase& owner, const std::wstring& name, TkvListView& list,
+                  TListDemoResources& resources);
 
 }  // namespace tavik

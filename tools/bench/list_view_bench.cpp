@@ -1,10 +1,16 @@
-// Benchmark of the grouped list view (TkvListView) in a real window: the time to fill it with
-// sample rows of every cell kind, to build its group rows, to paint one full page and to scroll
-// by one page, from one run (paints and scrolls: the median of several). Prints figures and
-// asserts nothing about time.
-//   list_view_bench [--rows N] [--show SECONDS] [--shot-top ROW]
-// --show keeps the window on the screen for that long afterwards (for a screenshot), scrolled
-// so that ROW is the top row.
+// Benchmark of the grouped list view (TkvListView) in a real window, over the main window's row
+// layout (three columns, ten sub-items a row) held by its model (TSoftwareRows). For 200 and for
+// 2,000 rows it prints one line per step:
+//   step=NAME rows=N ms=X messages=M
+// where X is the time of one run of the step (paint-page and scroll-page: the median of 15) and
+// M counts the window messages that the step sent or posted to the windows of this thread,
+// counted by message hooks (WH_CALLWNDPROC and WH_GETMESSAGE), not estimated.
+// Steps: fill (a category shown: the model cleared and refilled in one bracket), sort-name,
+// sort-size, sort-date (a column's rule over every row), groups (three groups shown as header
+// rows), update-one (the analysis hands over one record: its row found by record index and
+// redrawn alone), paint-page (one full page painted), scroll-page (scrolled by one page).
+// Asserts nothing about time.
+//   list_view_bench [--rows N ...] [--show SECONDS]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,21 +22,47 @@
 #include "bench/bench_timing.h"
 #include "bench/list_demo.h"
 #include "controls/list_view.h"
+#include "controls/window_base.h"
+#include "inventory/inventory_rows.h"
+#include "inventory/short_date_text.h"
+#include "inventory/software_rows.h"
+#include "sys/locale.h"
 
 namespace {
 
 using tavik::bench::Median;
 using tavik::bench::Milliseconds;
 
-LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ERASEBKGND) {
-    RECT client = {};
-    GetClientRect(window, &client);
-    FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-    return TRUE;
+// Counts the messages that reach window procedures of this thread: sent ones through
+// WH_CALLWNDPROC, posted ones as they are taken from the queue through WH_GETMESSAGE.
+class TMessageCounter {
+ public:
+  TMessageCounter() {
+    count_ = 0;
+    sent_ = SetWindowsHookExW(WH_CALLWNDPROC, &Sent, nullptr, GetCurrentThreadId());
+    posted_ = SetWindowsHookExW(WH_GETMESSAGE, &Posted, nullptr, GetCurrentThreadId());
   }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+  ~TMessageCounter() {
+    if (sent_ != nullptr) UnhookWindowsHookEx(sent_);
+    if (posted_ != nullptr) UnhookWindowsHookEx(posted_);
+  }
+  TMessageCounter(const TMessageCounter&) = delete;
+  TMessageCounter& operator=(const TMessageCounter&) = delete;
+  bool Working() const { return sent_ != nullptr && posted_ != nullptr; }
+  static long Count() { return count_; }
+
+ private:
+  static LRESULT CALLBACK Sent(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) ++count_;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK Posted(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) ++count_;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline long count_ = 0;
+  HHOOK sent_ = nullptr, posted_ = nullptr;
+};
 
 void Pump() {
   MSG msg;
@@ -48,110 +80,221 @@ void PumpFor(DWORD milliseconds) {
   }
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  int rows = 2000, showSeconds = 0, shotTop = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::wcscmp(argv[i], L"--rows") == 0) rows = _wtoi(argv[i + 1]);
-    if (std::wcscmp(argv[i], L"--show") == 0) showSeconds = _wtoi(argv[i + 1]);
-    if (std::wcscmp(argv[i], L"--shot-top") == 0) shotTop = _wtoi(argv[i + 1]);
+class TBenchFrame : public tavik::TWindowBase {
+ public:
+  bool Create() {
+    if (!RegisterWindowClass(L"TavikListViewBench", 0, nullptr)) return false;
+    if (CreateWindowFor(L"TavikListViewBench", L"Tavik list view",
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 20, 20, 1000, 700,
+                        nullptr, 0) == nullptr)
+      return false;
+    return true;
   }
 
-  WNDCLASSW frameClass = {};
-  frameClass.lpfnWndProc = &FrameProcedure;
-  frameClass.hInstance = GetModuleHandleW(nullptr);
-  frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  frameClass.lpszClassName = L"TavikListViewBench";
-  RegisterClassW(&frameClass);
-  const HWND frame = CreateWindowExW(0, frameClass.lpszClassName, L"Tavik list view",
-                                     WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20,
-                                     1000, 700, nullptr, nullptr, frameClass.hInstance, nullptr);
-  if (frame == nullptr) {
-    std::printf("no window\n");
-    return 1;
+ protected:
+  bool OnPaint(HDC dc, const RECT& area) override {
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    return true;
   }
+  bool PaintsWholeClient() const override { return true; }
+};
+
+// A program of the list as the inventory writes it: name, size and date texts of the kinds the
+// analysis writes, and the other sub-items.
+tavik::InventoryRow ProgramRow(int n) {
+  static const wchar_t* const kNames[] = {L"Aurora Photo Studio", L"Brightline Notes",
+                                          L"Cobalt Media Player", L"Driftwood Backup",
+                                          L"Ember Code Editor",   L"Fjord Mail",
+                                          L"Granite Disk Tools",  L"Harbor VPN Client"};
+  static const wchar_t* const kUnits[] = {L" Byte", L" KB", L" MB", L" GB"};
+  tavik::InventoryRow row;
+  row.Caption = std::wstring(kNames[n % 8]) + L" " + std::to_wstring(n);
+  row.ImageIndex = n % 4;
+  const int unit = (n * 7) % 4;
+  const std::wstring size = unit == 0 ? std::to_wstring(100 + n % 900) + kUnits[0]
+                                      : std::to_wstring(1 + (n * 37) % 999) + L"." +
+                                            std::to_wstring(10 + n % 90) + kUnits[unit];
+  std::wstring date;
+  if (n % 11 != 0) {  // some programs have no install date
+    const auto day = tavik::TDateTime::FromDate(2000 + n % 26, 1 + n % 12, 1 + n % 28);
+    date = day ? tavik::FormatShortDate(*day) : L"";
+  }
+  row.SubItems = {size,
+                  date,
+                  L"1." + std::to_wstring(n % 10),
+                  L"Publisher " + std::to_wstring(n % 40),
+                  L"https://example.org/help/" + std::to_wstring(n),
+                  L"C:\\Program Files\\Program " + std::to_wstring(n),
+                  L"HKEY_LOCAL_MACHINE",
+                  L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P" +
+                      std::to_wstring(n),
+                  std::to_wstring(n),
+                  n % 3 == 0 ? L"-1" : L"0"};
+  return row;
+}
+
+std::wstring UserShortDatePattern() {
+  wchar_t pattern[80] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pattern, 80) == 0) return L"M/d/yyyy";
+  return pattern;
+}
+
+void Print(const char* step, int rows, double ms, long messages) {
+  std::printf("step=%s rows=%d ms=%.3f messages=%ld\n", step, rows, ms, messages);
+  std::fflush(stdout);
+}
+
+// One step: its time and the messages it caused.
+template <class Step>
+void Measure(const char* name, int rows, Step step) {
+  const long before = TMessageCounter::Count();
+  const double ms = Milliseconds(step);
+  Print(name, rows, ms, TMessageCounter::Count() - before);
+}
+
+template <class Step>
+void MeasureMedian(const char* name, int rows, int runs, Step step) {
+  std::vector<double> times;
+  long messages = 0;
+  for (int i = 0; i < runs; ++i) {
+    const long before = TMessageCounter::Count();
+    times.push_back(Milliseconds(step));
+    messages = TMessageCounter::Count() - before;  // the same each time; the last is printed
+  }
+  Print(name, rows, Median(times), messages);
+}
+
+bool RunFor(TBenchFrame& frame, int rows, int showSeconds) {
   RECT client = {};
-  GetClientRect(frame, &client);
+  GetClientRect(frame.Handle(), &client);
+  tavik::TListDemoResources resources;
+  tavik::TSoftwareRows model;
   tavik::TkvListView list;
-  if (!list.Create(frame, 12, 12, client.right - 24, client.bottom - 24, 1,
+  if (!list.Create(frame.Handle(), 12, 12, client.right - 24, client.bottom - 24, 1,
                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT |
                        LVS_SHOWSELALWAYS,
-                   0)) {
-    std::printf("no list view\n");
-    return 1;
-  }
-  tavik::TListDemoResources resources;
+                   0))
+    return false;
+  frame.Components().Add(L"ListView_SoftwareList", tavik::ComponentKind::ListView, list.Handle());
   const bool complete = tavik::ApplyListSkin(list, resources);
-  ListView_SetExtendedListViewStyleEx(list.Handle(), LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
-                                      LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  list.SetCheckBoxOnColumnHeader(true);
-  tavik::AddDemoColumns(list);
-  UpdateWindow(frame);
+  list.SetItemHeight(25);
+  ListView_SetExtendedListViewStyleEx(list.Handle(), LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const struct { const wchar_t* caption; int width; int format; } columns[] = {
+      {L"Software Name", 560, LVCFMT_LEFT},
+      {L"Size", 120, LVCFMT_RIGHT},
+      {L"Install Date", 200, LVCFMT_LEFT}};
+  for (int i = 0; i < 3; ++i) {
+    std::wstring caption = columns[i].caption;
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.cx = columns[i].width;
+    column.fmt = columns[i].format;
+    column.pszText = caption.data();
+    ListView_InsertColumn(list.Handle(), i, &column);
+  }
+  list.InitColumns();
+  list.SetColumnKind(0, tavik::CellKind::IconText);
+  list.SetItemLeftOffset(-10);
+  list.SetRowSource(&model.Rows());
+  UpdateWindow(frame.Handle());
   Pump();
 
-  const double fill = Milliseconds([&] { tavik::AddDemoRows(list, rows); });
-  const double groups = Milliseconds([&] {
+  const std::wstring pattern = UserShortDatePattern();
+  std::vector<tavik::InventoryRow> programs;
+  for (int n = 0; n < rows; ++n) programs.push_back(ProgramRow(n));
+  const auto parseDate = [&pattern](std::wstring_view text) {
+    return tavik::ParseShortDate(text, pattern, 2026);
+  };
+  if (!complete) std::printf("(the skin is incomplete)\n");
+
+  Measure("fill", rows, [&] {
+    model.BeginUpdate();
+    model.ClearRows();
+    for (const tavik::InventoryRow& row : programs) model.AddRow(row);
+    model.EndUpdate();
+  });
+  Pump();
+  Measure("sort-name", rows,
+          [&] { model.Sort(tavik::SoftwareSortColumn::Name, false, parseDate); });
+  Measure("sort-size", rows,
+          [&] { model.Sort(tavik::SoftwareSortColumn::Size, true, parseDate); });
+  Measure("sort-date", rows,
+          [&] { model.Sort(tavik::SoftwareSortColumn::InstallDate, true, parseDate); });
+  Pump();
+
+  // The rows fall into three groups by thirds (not measured), then the groups are shown.
+  model.Rows().BeginUpdate();
+  for (int row = 0; row < model.Rows().RowCount(); ++row)
+    model.Rows().SetGroup(row, 1 + row * 3 / rows);
+  model.Rows().EndUpdate();
+  Pump();
+  Measure("groups", rows, [&] {
     tavik::AddDemoGroups(list);
     list.SetOpenGroupDraw(true);
   });
-  list.UpdateScrollBars();
+  Pump();
+
+  // The analysis completes a record shown far down the list.
+  tavik::TSoftInfo record;
+  record.DisplayName = L"Completed";
+  record.UseSize = L"12.34 MB";
+  record.InstallDate = L"";
+  record.ImageIndex = 3;
+  Measure("update-one", rows,
+          [&] { tavik::RefreshRecordRows(model, size_t(rows * 2 / 3), record, {}); });
   Pump();
 
   const HWND handle = list.Handle();
-  RECT listClient = {};
-  GetClientRect(handle, &listClient);
+  MeasureMedian("paint-page", rows, 15, [&] {
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  });
   const int perPage = ListView_GetCountPerPage(handle);
-  std::vector<double> paints, prints, scrolls;
-  for (int i = 0; i < 15; ++i) {
-    paints.push_back(Milliseconds([&] {
-      RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }));
-  }
-  const HDC screen = GetDC(nullptr);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HBITMAP target = CreateCompatibleBitmap(screen, listClient.right, listClient.bottom);
-  const HGDIOBJ old = SelectObject(memory, target);
-  for (int i = 0; i < 15; ++i)
-    prints.push_back(Milliseconds([&] {
-      SendMessageW(handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    }));
-  SelectObject(memory, old);
-  DeleteObject(target);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   RECT first = {};
   ListView_GetItemRect(handle, 0, &first, LVIR_BOUNDS);
   const int rowHeight = first.bottom - first.top;
-  for (int i = 0; i < 15; ++i) {
-    scrolls.push_back(Milliseconds([&] {
-      ListView_Scroll(handle, 0, perPage * rowHeight);
-      UpdateWindow(handle);
-    }));
-  }
-
-  std::printf("list view: %d rows of %d cell kinds, %d visible, row height %d%s\n",
-              ListView_GetItemCount(handle), tavik::kDemoColumnCount, perPage, rowHeight,
-              complete ? "" : " (skin incomplete)");
-  std::printf("fill %d rows: %.1f ms\n", rows, fill);
-  std::printf("build the group rows (3 groups, every row moved out and back): %.1f ms\n", groups);
-  std::printf("paint one full page (RedrawWindow, median of %zu): %.2f ms\n", paints.size(),
-              Median(paints));
-  std::printf("paint one full page (WM_PRINTCLIENT into a memory DC, median of %zu): %.2f ms\n",
-              prints.size(), Median(prints));
-  std::printf("scroll by one page (%d rows, LVM_SCROLL + UpdateWindow, median of %zu): %.2f ms\n",
-              perPage, scrolls.size(), Median(scrolls));
-  std::fflush(stdout);
+  MeasureMedian("scroll-page", rows, 15, [&] {
+    ListView_Scroll(handle, 0, perPage * rowHeight);
+    UpdateWindow(handle);
+  });
 
   if (showSeconds > 0) {
     ListView_Scroll(handle, 0, -ListView_GetTopIndex(handle) * rowHeight);
-    if (shotTop > 0) ListView_Scroll(handle, 0, shotTop * rowHeight);
-    ListView_SetItemState(handle, shotTop > 0 ? shotTop + 2 : 2, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
+    list.SelectRow(2);
     list.UpdateScrollBars();
     SetFocus(handle);
     PumpFor(static_cast<DWORD>(showSeconds) * 1000);
   }
-  DestroyWindow(frame);
+  list.SetRowSource(nullptr);
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<int> counts;
+  int showSeconds = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::wcscmp(argv[i], L"--rows") == 0) counts.push_back(_wtoi(argv[i + 1]));
+    if (std::wcscmp(argv[i], L"--show") == 0) showSeconds = _wtoi(argv[i + 1]);
+  }
+  if (counts.empty()) counts = {200, 2000};
+
+  TBenchFrame frame;
+  if (!frame.Create()) {
+    std::printf("no window\n");
+    return 1;
+  }
+  UpdateWindow(frame.Handle());
+  Pump();
+  TMessageCounter counter;
+  if (!counter.Working()) {
+    std::printf("the message hooks could not be set\n");
+    return 1;
+  }
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    if (!RunFor(frame, counts[i], i + 1 == counts.size() ? showSeconds : 0)) {
+      std::printf("no list view\n");
+      return 1;
+    }
   return 0;
 }

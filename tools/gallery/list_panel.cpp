@@ -111,6 +111,7 @@ void AddListViewPanel(TGalleryWindow& gallery, const RECT& area) {
   TListDemoOptions options;
   options.rows = 2000;
   FillListDemo(list, panel.resources, options);
+  BindListDemo(gallery, L"ListView_Gallery", list, panel.resources);
   list.SetItemHeight(kRowHeight);
   list.SetItemLeftOffset(-10);  // as the program's list
   for (int column = 0; column < kDemoColumnCount; ++column)
