@@ -215,9 +215,13 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETCOLUMNORDERARRAY:
     case LVM_SETEXTENDEDLISTVIEWSTYLE:
     case LVM_SETIMAGELIST:
-    case WM_SETFONT:
+    case WM_SETFONT: {
+      // Laid out again after the change: the list's own notifications on the way may have laid
+      // the columns out while they were half changed.
+      const LRESULT result = list_.CallOriginal(message, wParam, lParam);
       InvalidateLayout();
-      break;
+      return result;
+    }
     case WM_DESTROY:
       CloseEditor(false);
       break;

@@ -834,5 +834,39 @@ TEST_F(ListViewTest, WheelEventCarriesKeysAndPlace) {
   EXPECT_EQ(ListView_GetTopIndex(Handle()), 1) << "the handler kept the list where it was";
 }
 
+
+// Narrowing the columns moves the cells: the rows end where the columns end, and a group's
+// toggle sits at the list's right end again, where a click on it collapses the group.
+TEST_F(ListViewTest, ColumnWidthChangesMoveTheCells) {
+  SetWindowPos(Handle(), nullptr, 0, 0, 591, 300, SWP_NOMOVE | SWP_NOZORDER);
+  FillDemo(40, true);
+  list.SetItemHeight(46);
+  const int widths[kDemoColumnCount] = {116, 58, 90, 86, 66, 46, 72, 42};
+  for (int column = 0; column < kDemoColumnCount; ++column)
+    ListView_SetColumnWidth(Handle(), column, widths[column]);
+  list.UpdateScrollBars();
+  UpdateWindow(owner.Handle());
+
+  // The editable cell of the last column is framed 8 pixels inside its right edge: a grey
+  // outer line, the black inner one inside it, the row's background beyond.
+  RECT note = {}, row = {};
+  Header_GetItemRect(list.HeaderHandle(), kDemoColumnCount - 1, &note);
+  ListView_GetItemRect(Handle(), 1, &row, LVIR_BOUNDS);
+  const DibSection printed = Print(Handle());
+  const int middle = (row.top + row.bottom) / 2;
+  EXPECT_EQ(Rgb(printed, note.right - 9, middle), 0xC8C8C8u) << "the frame's outer line";
+  EXPECT_EQ(Rgb(printed, note.right - 10, middle), 0u) << "the frame's inner line";
+  EXPECT_NE(Rgb(printed, note.right - 3, middle), 0xC8C8C8u) << "beyond the frame";
+
+  RECT client = {}, header = {};
+  GetClientRect(Handle(), &client);
+  ListView_GetItemRect(Handle(), 0, &header, LVIR_BOUNDS);
+  header.right = std::max(header.right, client.right);
+  const DibSection& picture = list.GroupDownImage();
+  const ListRect toggle = GroupToggleRect(FromRect(header), picture.Width(), picture.Height());
+  Click(Handle(), (toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2);
+  EXPECT_TRUE(list.IsGroupHeaderRow(1)) << "group 1 collapsed: group 2's header follows";
+}
+
 }  // namespace
 }  // namespace tavik
