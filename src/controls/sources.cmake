@@ -1,16 +1,23 @@
-# Controls: component kinds and their text keys (rules), the component table of a window.
+# Controls: component kinds and their text keys, anchoring (rules); the component table of a
+# window, the windowless components it paints and their mouse input.
 target_sources(tavik_rules PRIVATE
   src/controls/component_kind.cpp
+  src/controls/anchor_rules.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/controls/component_kind_test.cpp
+  tests/controls/anchor_rules_test.cpp
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/component_table.cpp
+    src/controls/decoration.cpp
+    src/controls/decoration_mouse.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/controls/component_table_test.cpp
+    tests/controls/decoration_test.cpp
+    tests/controls/anchor_test.cpp
   )
 endif()
 # Pictures: premultiplied pixels, frame timing and GIF frame composition (rules).
@@ -70,11 +77,14 @@ target_sources(tavik_rule_tests PRIVATE
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/window_base.cpp
+    src/controls/window_surface.cpp
+    src/controls/window_timer.cpp
     src/controls/control_event.cpp
     src/controls/list_scroll_bar.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/controls/window_base_test.cpp
+    tests/controls/window_timer_test.cpp
     tests/controls/list_scroll_bar_test.cpp
   )
 endif()

@@ -27,6 +27,13 @@ bool TWindowBase::HandleEvent(TControlEvent& event) {
   return ran;
 }
 
+LRESULT TWindowBase::ReflectCommand(WPARAM wParam, LPARAM lParam) {
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (control != nullptr && GetParent(control) == window_ && GetPropW(control, kReflectProperty))
+    return SendMessageW(control, kReflectedCommand, wParam, lParam);
+  return DefaultMessage(WM_COMMAND, wParam, lParam);
+}
+
 LRESULT TWindowBase::ReflectNotify(WPARAM wParam, LPARAM lParam) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header != nullptr && header->hwndFrom != nullptr &&
@@ -40,6 +47,7 @@ TWindowBase::~TWindowBase() {
   const HWND window = window_;
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   window_ = nullptr;
+  timers_.Release();  // the window's last messages no longer reach this object
   DestroyWindow(window);
 }
 
@@ -87,6 +95,8 @@ LRESULT CALLBACK TWindowBase::WindowProcedure(HWND window, UINT message, WPARAM 
     if (self != nullptr) {
       self->window_ = window;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      self->components_.SetWindow(std::wstring(self->components_.Name()), window);
+      self->timers_.Attach(window);
     }
   }
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
@@ -99,6 +109,9 @@ LRESULT CALLBACK TWindowBase::WindowProcedure(HWND window, UINT message, WPARAM 
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->window_ = nullptr;
+    self->timers_.Release();
+    if (self->components_.Window() == window)
+      self->components_.SetWindow(std::wstring(self->components_.Name()), nullptr);
   }
   return result;
 }
@@ -115,8 +128,26 @@ LRESULT TWindowBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy();
       return 0;
     case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) FollowAnchors(LOWORD(lParam), HIWORD(lParam));
       OnSize(LOWORD(lParam), HIWORD(lParam));
       return 0;
+    case WM_TIMER:
+      if (wParam >= TWindowTimer::kFirstTimerId) {
+        OnTimer(wParam);
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_CAPTURECHANGED:
+      OnDecorationMouse(message, wParam, lParam);
+      break;
+    case WM_COMMAND:
+      if (lParam != 0) return ReflectCommand(wParam, lParam);
+      break;
     case WM_ERASEBKGND:
       if (PaintsWholeClient()) return TRUE;
       break;

@@ -6,10 +6,24 @@
 // (control_event.h) to the top-level window that holds them, which runs the handler bound to the
 // component's name.
 //
-// Notifications (WM_NOTIFY) that a child control sends to its parent go back to that control as
-// kReflectedNotify when the control asked for it (SetReflectNotify), so that a control built on a
-// window of the common controls (the grouped list view) answers its own notifications wherever
-// it is placed.
+// Notifications that a child control sends to its parent go back to that control when the
+// control asked for it (SetReflectNotify): WM_NOTIFY as kReflectedNotify, WM_COMMAND
+// notifications (EN_CHANGE of an edit) as kReflectedCommand. So a control built on a window of
+// the common controls (the grouped list view, an edit with its events) answers its own
+// notifications wherever it is placed. A derived window that handles WM_COMMAND passes those of
+// controls (lParam not 0) on to OnMessage.
+//
+// Windowless components (component_table.h): when the table has any, the window paints them
+// itself by default, over its background colour, in one buffered paint for WM_PAINT and
+// WM_PRINTCLIENT alike (a derived window with a paint of its own calls PaintSurface), routes
+// mouse input on them to its handlers (decoration_mouse.h), and the setters below change them,
+// repainting only their rectangles (with the child controls over them, which may paint this
+// window's surface behind them).
+//
+// On WM_SIZE (not when minimised) anchored components follow the client area: controls move in
+// one deferred batch, windowless components repaint where they were and where they go.
+//
+// Timers (window_timer.h) belong to the window by name and stop when it is destroyed.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +32,8 @@
 
 #include "controls/component_table.h"
 #include "controls/control_event.h"
+#include "controls/decoration_mouse.h"
+#include "controls/window_timer.h"
 
 namespace tavik {
 
@@ -26,6 +42,9 @@ class TWindowBase {
   // A WM_NOTIFY of a control that asked for its own notifications, sent back to it by its parent
   // (wParam and lParam as they came); the control's answer is the parent's.
   static constexpr UINT kReflectedNotify = WM_APP + 0x3E0;
+  // A WM_COMMAND notification of such a control, sent back to it (wParam and lParam as they
+  // came); the control's answer is the parent's.
+  static constexpr UINT kReflectedCommand = WM_APP + 0x3E1;
   // Asks (or stops asking) that the parent of `control` send its notifications back to it.
   static void SetReflectNotify(HWND control, bool reflect);
 
@@ -60,6 +79,23 @@ class TWindowBase {
   // Destroys the window now; false when there was none.
   bool Destroy();
 
+  // Windowless components by name; false when there is no such windowless component. Each
+  // repaints the component's rectangle when something changed.
+  bool SetDecorationVisible(std::wstring_view name, bool visible);
+  bool SetDecorationText(std::wstring_view name, std::wstring text);
+  bool SetDecorationPicture(std::wstring_view name, DibSection picture);
+  // New bounds for a windowless component (repainting the old and new rectangles) or a child
+  // control (moved), kept for anchoring at the current client size.
+  bool SetComponentBounds(std::wstring_view name, const RECT& bounds);
+  // The colour under the windowless components; the system's window colour unless set.
+  COLORREF BackgroundColor() const;
+  void SetBackgroundColor(COLORREF color);
+
+  // A timer of this window, disabled, its component added to the table (kind Timer); a name
+  // already present gives that timer.
+  TWindowTimer& AddTimer(std::wstring name, UINT interval, TTimerMode mode);
+  TWindowTimer* FindTimer(std::wstring_view name) { return timers_.Find(name); }
+
   // The object of a window made by this class; nullptr for other windows and after WM_NCDESTROY.
   static TWindowBase* FromHandle(HWND window);
 
@@ -80,12 +116,19 @@ class TWindowBase {
 
   virtual bool OnCreate(const CREATESTRUCTW&) { return true; }  // false: creation fails
   virtual void OnDestroy() {}
+  // After the anchored components have followed the new size.
   virtual void OnSize(int /*width*/, int /*height*/) {}
   // Paints the area of the client into `dc`, for WM_PAINT and WM_PRINTCLIENT; false leaves the
-  // message to the default procedure.
-  virtual bool OnPaint(HDC /*dc*/, const RECT& /*area*/) { return false; }
-  // WM_ERASEBKGND: windows that paint everything themselves return true (nothing to erase).
-  virtual bool PaintsWholeClient() const { return false; }
+  // message to the default procedure. The default paints the surface (PaintSurface) when the
+  // table has windowless components.
+  virtual bool OnPaint(HDC dc, const RECT& area);
+  // WM_ERASEBKGND: windows that paint everything themselves return true (nothing to erase). The
+  // default: when the table has windowless components.
+  virtual bool PaintsWholeClient() const;
+
+  // The background colour and the windowless components, in one buffered paint of the part of
+  // `area` that `dc` lets through.
+  void PaintSurface(HDC dc, const RECT& area);
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -94,10 +137,20 @@ class TWindowBase {
   LRESULT PrintClient(HDC dc);
 
   LRESULT ReflectNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT ReflectCommand(WPARAM wParam, LPARAM lParam);
+  void FollowAnchors(int width, int height);
+  void OnTimer(UINT_PTR id);
+  void OnDecorationMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  Component* FindDecoration(std::wstring_view name);
+  // Repaints a rectangle of the client with the child controls over it.
+  void Repaint(const TBounds& bounds);
 
   HWND window_ = nullptr;
   TComponentTable components_;
   TEventTable events_;
+  TDecorationMouse decorationMouse_;
+  TWindowTimers timers_;
+  COLORREF background_ = CLR_INVALID;
 };
 
 }  // namespace tavik
