@@ -53,9 +53,10 @@ class TLanguage {
   static std::wstring ReadLanguageChoice(const std::wstring& appDataFolder);
 
   // Sets the texts of the window and of its components from the section Prefix + "_" + the
-  // window's name. A missing key keeps the current text; a failing control ends the walk,
-  // keeping the texts set so far.
-  void TranslateComponent(const TComponentTable& components) const;
+  // window's name, the windowless labels that the window paints included (the window repaints
+  // them). A missing key keeps the current text; a failing control ends the walk, keeping the
+  // texts set so far.
+  void TranslateComponent(TComponentTable& components) const;
 
   std::wstring ReadText(std::wstring_view section, std::wstring_view key,
                         std::wstring_view defaultValue) const;

@@ -1,5 +1,6 @@
 // TLanguage::TranslateComponent: the walk over a window's component table that replaces the
-// design-time texts by those of the loaded language file.
+// design-time texts by those of the loaded language file: the texts of controls, and those of
+// the labels that the window paints itself, whose rectangles it then repaints.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,17 +17,17 @@ namespace {
 // Each step gives false when its control does not answer as it should; that ends the walk.
 class Translator {
  public:
-  Translator(const TExtIniFile& texts, std::wstring section)
-      : texts_(texts), section_(std::move(section)) {}
+  Translator(const TExtIniFile& texts, std::wstring section, HWND window)
+      : texts_(texts), section_(std::move(section)), window_(window) {}
 
-  bool Translate(const Component& component) const {
+  bool Translate(Component& component) const {
     switch (TextRoleOf(component.kind)) {
       case TextRole::None:
         return true;
       case TextRole::Caption:
-        return component.kind == ComponentKind::MenuItem
-                   ? MenuItemCaption(component)
-                   : WindowCaption(component.window, component.name);
+        if (component.kind == ComponentKind::MenuItem) return MenuItemCaption(component);
+        if (component.IsDecoration()) return DecorationCaption(component);
+        return WindowCaption(component.window, component.name);
       case TextRole::Items:
         return component.kind == ComponentKind::ComboBox ? ComboBoxItems(component)
                                                          : TreeViewNodes(component);
@@ -47,6 +48,19 @@ class Translator {
   std::optional<std::wstring> Text(const std::wstring& key) const {
     if (!texts_.ValueExists(section_, key)) return std::nullopt;
     return texts_.ReadString(section_, key, L"");
+  }
+
+  // A label that the window paints: its text, and its rectangle repainted (with the controls
+  // over it, which may paint the window's surface behind them).
+  bool DecorationCaption(Component& component) const {
+    auto text = Text(CaptionKey(component.name));
+    if (!text || *text == component.decoration->text) return true;
+    component.decoration->text = std::move(*text);
+    if (window_ != nullptr) {
+      const RECT bounds = RectOf(component.bounds);
+      RedrawWindow(window_, &bounds, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+    return true;
   }
 
   static bool IsControl(const Component& component) {
@@ -136,17 +150,18 @@ class Translator {
 
   const TExtIniFile& texts_;
   std::wstring section_;
+  HWND window_;  // the window that paints the windowless labels
 };
 
 }  // namespace
 
-void TLanguage::TranslateComponent(const TComponentTable& components) const {
+void TLanguage::TranslateComponent(TComponentTable& components) const {
   if (components.Name().empty()) return;
   try {
-    Translator translator(Texts, ComponentSection(components.Name()));
+    Translator translator(Texts, ComponentSection(components.Name()), components.Window());
     // The window's title changes only when the file has a caption for it.
     if (!translator.WindowCaption(components.Window(), components.Name())) return;
-    for (const Component& component : components.Entries())
+    for (Component& component : components.Entries())
       if (!translator.Translate(component)) return;
   } catch (...) {
     // Lack of memory ends the walk too; the texts set so far stay.

@@ -14,6 +14,7 @@
 #include "controls/component_table.h"
 #include "sys/folders.h"
 #include "sys/text.h"
+#include "test_support/surface_window.h"
 
 namespace tavik {
 namespace {
@@ -600,6 +601,41 @@ TEST(Language, KeepsTheTextsWithoutKeysAndEndsTheWalkAtAFailingControl) {
     EXPECT_EQ(WindowText(before), c.before) << label;
     EXPECT_EQ(WindowText(after), c.after) << label;
   }
+}
+
+TEST(Language, TranslatesTheLabelsThatTheWindowPaints) {
+  WindowFolders folders;
+  folders.PutLanguage(folders.Toolbox(), L"English",
+                      LanguageText("[Uninstaller_PaintForm]\r\n"
+                                   "PaintForm.Caption=Gemalt\r\n"
+                                   "label_version.caption=Beta 2.0\r\n"
+                                   "Label_Same.Caption=same\r\n"
+                                   "Image_Title.Caption=never\r\n"));
+  test::TSurfaceWindow window;
+  ASSERT_TRUE(window.Create(20, 20, 200, 100));
+  TComponentTable& table = window.Components();
+  table.SetWindow(L"PaintForm", window.Handle());
+  const RECT version = {10, 10, 90, 30}, same = {10, 40, 90, 60}, kept = {10, 70, 90, 90};
+  table.AddPicture(L"Image_Title", {100, 10, 190, 90}, test::SolidPicture(2, 2, 0xFF), true);
+  table.AddText(L"Label_Version", version, L"Beta 1.0", TTextStyle());
+  table.AddText(L"Label_Same", same, L"same", TTextStyle());
+  table.AddText(L"Label_Kept", kept, L"design", TTextStyle());
+  RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(window.Handle(), nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+
+  std::unique_ptr<TLanguage> language = folders.Open();
+  language->TranslateComponent(table);
+
+  EXPECT_EQ(WindowText(window.Handle()), L"Gemalt");
+  EXPECT_EQ(table.Find(L"Label_Version")->decoration->text, L"Beta 2.0");
+  EXPECT_EQ(table.Find(L"Label_Same")->decoration->text, L"same");
+  EXPECT_EQ(table.Find(L"Label_Kept")->decoration->text, L"design");
+  EXPECT_EQ(table.Find(L"Image_Title")->decoration->text, L"");
+  // Only the label whose text changed is painted again.
+  UniqueRegion pending(CreateRectRgn(0, 0, 0, 0));
+  GetUpdateRgn(window.Handle(), pending.get(), FALSE);
+  UniqueRegion expected(CreateRectRgnIndirect(&version));
+  EXPECT_TRUE(EqualRgn(pending.get(), expected.get()));
 }
 
 }  // namespace
