@@ -88,6 +88,17 @@ if(WIN32)
     tests/controls/list_scroll_bar_test.cpp
   )
 endif()
+# Windows shown modally over the main window, and the events of a standard edit.
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/controls/modal.cpp
+    src/controls/edit_events.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/controls/modal_test.cpp
+    tests/controls/edit_events_test.cpp
+  )
+endif()
 # Image buttons, the page control without tabs and the label: their choices (rules) and windows.
 target_sources(tavik_rules PRIVATE
   src/controls/note_rules.cpp
