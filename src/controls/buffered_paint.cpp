@@ -8,22 +8,20 @@ void PaintBuffered(HWND window, HDC dc, const RECT& area,
   GetClientRect(window, &client);
   const int width = client.right, height = client.bottom;
   if (width <= 0 || height <= 0) return;
-  const HBITMAP buffer = CreateCompatibleBitmap(dc, width, height);
-  if (buffer == nullptr) {
+  const UniqueBitmap buffer(CreateCompatibleBitmap(dc, width, height));
+  if (!buffer) {
     draw(dc, width, height);
     return;
   }
-  {
-    MemoryDc memory(dc, buffer);
-    if (memory.get() != nullptr) {
-      draw(memory.get(), width, height);
-      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top,
-             memory.get(), area.left, area.top, SRCCOPY);
-    } else {
-      draw(dc, width, height);
-    }
+  // The memory DC goes before the bitmap it holds.
+  const MemoryDc memory(dc, buffer.get());
+  if (!memory) {
+    draw(dc, width, height);
+    return;
   }
-  DeleteObject(buffer);
+  draw(memory.get(), width, height);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(),
+         area.left, area.top, SRCCOPY);
 }
 
 void BlendPicture(HDC dc, const DibSection& picture, int x, int y, int width, int height) {

@@ -7,15 +7,14 @@
 namespace tavik {
 
 DibSection::DibSection(DibSection&& other) noexcept
-    : bitmap_(std::exchange(other.bitmap_, nullptr)),
+    : bitmap_(std::move(other.bitmap_)),
       pixels_(std::exchange(other.pixels_, nullptr)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)) {}
 
 DibSection& DibSection::operator=(DibSection&& other) noexcept {
   if (this != &other) {
-    reset();
-    bitmap_ = std::exchange(other.bitmap_, nullptr);
+    bitmap_ = std::move(other.bitmap_);
     pixels_ = std::exchange(other.pixels_, nullptr);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
@@ -34,12 +33,9 @@ DibSection DibSection::Create(int width, int height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    return dib;
-  }
-  dib.bitmap_ = bitmap;
+  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || bits == nullptr) return dib;
+  dib.bitmap_ = std::move(bitmap);
   dib.pixels_ = static_cast<std::uint32_t*>(bits);
   dib.width_ = width;
   dib.height_ = height;
@@ -57,12 +53,11 @@ std::uint32_t DibSection::Pixel(int x, int y) const {
 HBITMAP DibSection::Release() {
   pixels_ = nullptr;
   width_ = height_ = 0;
-  return std::exchange(bitmap_, nullptr);
+  return bitmap_.release();
 }
 
 void DibSection::reset() {
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  bitmap_ = nullptr;
+  bitmap_.reset();
   pixels_ = nullptr;
   width_ = height_ = 0;
 }

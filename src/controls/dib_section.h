@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
+#include "sys/handles.h"
+
 namespace tavik {
 
 class DibSection {
  public:
   DibSection() = default;
-  ~DibSection() { reset(); }
   DibSection(const DibSection&) = delete;
   DibSection& operator=(const DibSection&) = delete;
   DibSection(DibSection&& other) noexcept;
@@ -22,8 +23,8 @@ class DibSection {
   // the decoders accept (IsAcceptablePictureSize) or the system refuses the bitmap.
   static DibSection Create(int width, int height);
 
-  explicit operator bool() const { return bitmap_ != nullptr; }
-  HBITMAP Handle() const { return bitmap_; }
+  explicit operator bool() const { return static_cast<bool>(bitmap_); }
+  HBITMAP Handle() const { return bitmap_.get(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Width() × Height() words, rows top-down without padding. After drawing into the bitmap
@@ -38,7 +39,7 @@ class DibSection {
   void reset();
 
  private:
-  HBITMAP bitmap_ = nullptr;
+  UniqueBitmap bitmap_;
   std::uint32_t* pixels_ = nullptr;
   int width_ = 0;
   int height_ = 0;

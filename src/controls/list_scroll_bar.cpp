@@ -7,6 +7,7 @@
 
 #include "controls/buffered_paint.h"
 #include "controls/skin.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
@@ -300,10 +301,9 @@ void TListScrollBar::DrawPicture(HDC dc, ScrollBarPicture which, int x, int y, i
 
 void TListScrollBar::Draw(HDC dc, int width, int height) const {
   using P = ScrollBarPicture;
-  const HBRUSH brush = CreateSolidBrush(color_);
+  const UniqueBrush brush(CreateSolidBrush(color_));
   const RECT all = {0, 0, width, height};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
+  FillRect(dc, &all, brush.get());
 
   const int length = vertical_ ? height : width;
   const int thickness = vertical_ ? width : height;

@@ -38,6 +38,7 @@ if(WIN32)
     src/sys/file_read.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
+    tests/sys/handles_test.cpp
     tests/sys/registry_test.cpp
     tests/sys/os_info_test.cpp
     tests/sys/wow64_test.cpp

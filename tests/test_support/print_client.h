@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "sys/handles.h"
 
 namespace tavik::test {
 
@@ -25,12 +26,12 @@ inline DibSection PrintClient(HWND window, int width = 0, int height = 0) {
   DibSection target = DibSection::Create(width, height);
   if (!target) return target;
   for (int i = 0; i < width * height; ++i) target.Pixels()[i] = kPrintSentinel;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, target.Handle());
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  {
+    const MemoryDc dc(nullptr, target.Handle());
+    if (!dc) return DibSection();
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    GdiFlush();
+  }
   return target;
 }
 
