@@ -1,11 +1,14 @@
 #include "controls/glow_label.h"
 
+#include <windowsx.h>
+
 #include <utility>
 #include <vector>
 
 #include "controls/buffered_paint.h"
-#include "controls/image_note.h"
 #include "controls/note_rules.h"
+#include "controls/parent_background.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
@@ -16,19 +19,6 @@ int SystemDrawText(HDC dc, std::wstring& text, RECT& rect, UINT format) {
   buffer.push_back(L'\0');
   return DrawTextW(dc, buffer.data(), static_cast<int>(text.size()), &rect, format);
 }
-
-// A font selected into a device context for the scope.
-class SelectedFont {
- public:
-  SelectedFont(HDC dc, HFONT font) : dc_(dc), old_(SelectObject(dc, font)) {}
-  ~SelectedFont() { SelectObject(dc_, old_); }
-  SelectedFont(const SelectedFont&) = delete;
-  SelectedFont& operator=(const SelectedFont&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 }  // namespace
 
@@ -143,23 +133,58 @@ void TGlowLabel::SetDrawTextProcedure(DrawTextProcedure procedure) {
   Redraw();
 }
 
-void TGlowLabel::SetMouseProcedures(std::function<void()> enter, std::function<void()> leave) {
-  onMouseEnter_ = std::move(enter);
-  onMouseLeave_ = std::move(leave);
+bool TGlowLabel::Inside(int x, int y) const {
+  RECT client = {};
+  GetClientRect(Handle(), &client);
+  const POINT point = {x, y};
+  return PtInRect(&client, point) != FALSE;
 }
 
-void TGlowLabel::OnMouseMove() {
-  if (mouseOver_) return;
-  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
-  TrackMouseEvent(&track);
-  mouseOver_ = true;
-  if (onMouseEnter_) onMouseEnter_();
+void TGlowLabel::SetMouseOver(bool over) {
+  if (over == mouseOver_) return;
+  mouseOver_ = over;
+  TControlEvent event;
+  event.kind = over ? TEvent::MouseEnter : TEvent::MouseLeave;
+  RaiseEvent(Handle(), event);
+}
+
+void TGlowLabel::RaiseClick() {
+  TControlEvent event;
+  event.kind = TEvent::Click;
+  RaiseEvent(Handle(), event);
+}
+
+void TGlowLabel::OnMouseMove(int x, int y) {
+  if (!tracking_) {
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
+    tracking_ = TrackMouseEvent(&track) != FALSE;
+  }
+  SetMouseOver(Inside(x, y));
 }
 
 void TGlowLabel::OnMouseLeave() {
-  if (!mouseOver_) return;
-  mouseOver_ = false;
-  if (onMouseLeave_) onMouseLeave_();
+  tracking_ = false;
+  if (!holding_) SetMouseOver(false);  // the captured mouse still reports where it is
+}
+
+void TGlowLabel::OnMouseDown() {
+  holding_ = true;
+  SetCapture(Handle());
+}
+
+void TGlowLabel::OnMouseUp(int x, int y) {
+  const bool click = holding_ && Inside(x, y);
+  holding_ = false;  // before the capture goes, so that losing it ends nothing twice
+  if (GetCapture() == Handle()) ReleaseCapture();
+  SetMouseOver(Inside(x, y));
+  if (click) RaiseClick();  // last: the handler may destroy this label
+}
+
+bool TGlowLabel::OnKey(UINT message, WPARAM key, LPARAM flags) {
+  if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return false;  // no command
+  if (keys_.OnKey(message, key, flags) != TCommandKeys::Step::Click) return false;
+  RaiseClick();  // last: the handler may destroy this label
+  return true;
 }
 
 LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -181,11 +206,45 @@ LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
       Redraw();
       return 0;
+    case WM_CREATE:
+      keys_.Start(Handle());
+      break;
     case WM_MOUSEMOVE:
-      OnMouseMove();
+      OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_MOUSELEAVE:
       OnMouseLeave();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnMouseDown();
+      return 0;
+    case WM_LBUTTONUP:
+      OnMouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      holding_ = false;
+      return 0;
+    case WM_GETDLGCODE:
+      if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return 0;
+      return TCommandKeys::DialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (OnKey(message, wParam, lParam)) return 0;
+      break;
+    case WM_SETFOCUS:
+      Redraw();
+      return 0;
+    case WM_KILLFOCUS:
+      keys_.OnFocusLost();
+      Redraw();
+      return 0;
+    case WM_UPDATEUISTATE:
+      DefaultMessage(message, wParam, lParam);
+      if (keys_.OnUiState(Handle(), wParam) && GetFocus() == Handle()) Redraw();
+      return 0;
+    case BM_CLICK:
+      if (IsWindowEnabled(Handle())) RaiseClick();
       return 0;
   }
   return TWindowBase::OnMessage(message, wParam, lParam);
@@ -202,18 +261,17 @@ UINT TGlowLabel::TextFormat() const {
 
 void TGlowLabel::AdjustBounds() {
   if (Handle() == nullptr || !autoSize_) return;
-  const HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return;
+  const WindowDc screen(nullptr);
+  if (!screen) return;
   RECT bounds = {};
   GetWindowRect(Handle(), &bounds);
   MapWindowPoints(HWND_DESKTOP, GetParent(Handle()), reinterpret_cast<POINT*>(&bounds), 2);
   RECT measured = {0, 0, bounds.right - bounds.left, 0};
   std::wstring text = MeasuredCaption(Caption(), showAccelChar_);
   {
-    SelectedFont font(screen, font_);
-    drawText_(screen, text, measured, TextFormat() | DT_CALCRECT);
+    const SelectGuard font(screen.get(), font_);
+    drawText_(screen.get(), text, measured, TextFormat() | DT_CALCRECT);
   }
-  ReleaseDC(nullptr, screen);
   const int width = measured.right - measured.left, height = measured.bottom - measured.top;
   const int x = alignment_ == LabelAlignment::Right ? bounds.right - width : bounds.left;
   SetWindowPos(Handle(), nullptr, x, bounds.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -259,11 +317,10 @@ bool TGlowLabel::OnPaint(HDC dc, const RECT& area) {
 void TGlowLabel::Draw(HDC dc, int width, int height) {
   const RECT client = {0, 0, width, height};
   if (!transparent_ || !DrawParentBackground(Handle(), dc)) {
-    const HBRUSH brush = CreateSolidBrush(color_);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    const UniqueBrush brush(CreateSolidBrush(color_));
+    FillRect(dc, &client, brush.get());
   }
-  SelectedFont font(dc, font_);
+  const SelectGuard font(dc, font_);
   SetBkMode(dc, TRANSPARENT);
   UINT format = TextFormat();
   std::wstring text = ShownText(dc, client, format);
@@ -283,6 +340,7 @@ void TGlowLabel::Draw(HDC dc, int width, int height) {
   if (IsWindowEnabled(Handle())) {
     SetTextColor(dc, fontColor_);
     drawText_(dc, text, place, format);
+    if (ShowsFocusMark()) DrawFocusMark(dc, width, height);
     return;
   }
   RECT raised = place;

@@ -4,9 +4,20 @@
 // size of its text, a right-aligned one keeping its right edge), an accelerator sign that can be
 // turned off, an ellipsis position, a focus control for its accelerator, and a glow size that
 // is kept for the windows that set it but changes nothing in the drawing. A disabled label draws
-// its text embossed (highlight one pixel down and right, shadow in place). It tells its owner
-// when the mouse comes over it and when it leaves.
+// its text embossed (highlight one pixel down and right, shadow in place).
 // The caption is the window text (SetWindowText / WM_SETTEXT), the font WM_SETFONT.
+//
+// What it tells its owner (control_event.h; the top-level window holding it, by the label's
+// component name): MouseEnter when the mouse comes over it, MouseLeave when the mouse has left
+// it, and Click when the left button went down and came up on it (the last thing it does for
+// that release, so the handler may destroy the label). The mouse does not take the focus.
+//
+// A link label (the main window's "Online help") is a command: made with WS_TABSTOP it works
+// from the keyboard as a push button does in a dialog (command_keys.h): WM_GETDLGCODE answers
+// as a button and asks for Enter, Enter and the release of Space raise Click, BM_CLICK raises
+// Click, and while it has the focus it draws a dotted focus rectangle (unless WM_UPDATEUISTATE
+// hid focus marks). A label without WS_TABSTOP answers WM_GETDLGCODE with 0 and takes no keys:
+// its accelerator is the owner's to pass to Accelerate.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +25,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/command_keys.h"
 #include "controls/window_base.h"
 
 namespace tavik {
@@ -76,11 +88,10 @@ class TGlowLabel : public TWindowBase {
 
   void SetDrawTextProcedure(DrawTextProcedure procedure);
 
-  // The owner's mouse events: `enter` runs when the mouse comes over the label, `leave` when it
-  // has gone (WM_MOUSELEAVE): a link lights up under the mouse, a category label lights its
-  // button. Either may be empty.
-  void SetMouseProcedures(std::function<void()> enter, std::function<void()> leave);
+  // Whether the mouse is over the label (between MouseEnter and MouseLeave).
   bool MouseOver() const { return mouseOver_; }
+  // Whether a focus mark is drawn now: the label has the focus and focus marks are not hidden.
+  bool ShowsFocusMark() const { return keys_.ShowsFocusMark(Handle()); }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -93,8 +104,14 @@ class TGlowLabel : public TWindowBase {
   // or word ellipsis.
   std::wstring ShownText(HDC dc, const RECT& client, UINT format);
   void AdjustBounds();
-  void OnMouseMove();
+  void OnMouseMove(int x, int y);
   void OnMouseLeave();
+  void OnMouseDown();
+  void OnMouseUp(int x, int y);
+  bool OnKey(UINT message, WPARAM key, LPARAM flags);
+  bool Inside(int x, int y) const;
+  void SetMouseOver(bool over);
+  void RaiseClick();
   void Draw(HDC dc, int width, int height);
   void Redraw();
 
@@ -107,8 +124,8 @@ class TGlowLabel : public TWindowBase {
   HFONT font_;
   HWND focusControl_ = nullptr;
   DrawTextProcedure drawText_;
-  std::function<void()> onMouseEnter_, onMouseLeave_;
-  bool mouseOver_ = false;
+  bool mouseOver_ = false, tracking_ = false, holding_ = false;
+  TCommandKeys keys_;
 };
 
 }  // namespace tavik

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "controls/buffered_paint.h"
+#include "controls/command_keys.h"
+#include "controls/parent_background.h"
 #include "controls/skin.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
@@ -19,24 +22,23 @@ RECT BoundsInParent(HWND window) {
   return bounds;
 }
 
-}  // namespace
-
-bool DrawParentBackground(HWND child, HDC dc) {
-  const HWND parent = GetParent(child);
-  if (parent == nullptr) return false;
-  POINT origin = {0, 0};
-  MapWindowPoints(child, parent, &origin, 1);
-  POINT old = {};
-  OffsetViewportOrgEx(dc, -origin.x, -origin.y, &old);
-  SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  SetViewportOrgEx(dc, old.x, old.y, nullptr);
-  return true;
+std::wstring WindowText(HWND window) {
+  if (window == nullptr) return std::wstring();
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
 }
 
-bool TImageNote::Create(HWND parent, int x, int y, int width, int height, UINT id, DWORD style) {
-  if (!RegisterWindowClass(kClassName, 0, nullptr)) return false;
-  return CreateWindowFor(kClassName, L"", style | WS_CHILD, 0, x, y, width, height, parent, id) !=
-         nullptr;
+}  // namespace
+
+bool TImageNote::Create(HWND parent, int x, int y, int width, int height, UINT id, DWORD style,
+                        const wchar_t* caption) {
+  if (!RegisterWindowClass(kClassName, CS_DBLCLKS, nullptr)) return false;
+  if (CreateWindowFor(kClassName, caption != nullptr ? caption : L"", style | WS_CHILD, 0, x, y,
+                      width, height, parent, id) == nullptr)
+    return false;
+  return true;
 }
 
 int TImageNote::AddPicture(DibSection picture) {
@@ -60,7 +62,36 @@ void TImageNote::SetImageIndex(int index) {
 
 void TImageNote::SetButtonImages(ButtonImages images) {
   buttonImages_ = images;
-  if (buttonImages_.Any()) SetImageIndex(ButtonImageFor(buttonImages_, hover_, pressed_));
+  ShowState();
+}
+
+std::wstring TImageNote::Caption() const { return WindowText(Handle()); }
+
+void TImageNote::SetCaption(const std::wstring& caption) {
+  if (Handle() != nullptr) SetWindowTextW(Handle(), caption.c_str());
+}
+
+void TImageNote::SetCaptionShown(bool shown) {
+  if (shown == captionShown_) return;
+  captionShown_ = shown;
+  Redraw();
+}
+
+void TImageNote::SetCaptionColor(COLORREF color) {
+  if (color == captionColor_) return;
+  captionColor_ = color;
+  if (captionShown_) Redraw();
+}
+
+void TImageNote::SetCaptionAlignment(CaptionAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  if (captionShown_) Redraw();
+}
+
+void TImageNote::SetCaptionRect(const RECT& rect) {
+  captionRect_ = rect;
+  if (captionShown_) Redraw();
 }
 
 void TImageNote::SetLocked(bool locked) {
@@ -83,24 +114,60 @@ void TImageNote::SetTransparent(bool transparent) {
   Redraw();
 }
 
+bool TImageNote::ShowsFocusMark() const { return keys_.ShowsFocusMark(Handle()); }
+
 LRESULT TImageNote::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (message) {
+    case WM_CREATE:
+      keys_.Start(Handle());
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      OnMouseDown(x, y);
-      return 0;
     case WM_MOUSEMOVE:
-      OnMouseMove(x, y);
-      return 0;
     case WM_LBUTTONUP:
-      OnMouseUp(x, y);
-      return 0;
+      return OnMouse(message, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     case WM_MOUSELEAVE:
       OnMouseLeave();
       return 0;
     case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
       OnCaptureLost();
+      if (message == WM_CANCELMODE && GetCapture() == Handle()) ReleaseCapture();
+      return 0;
+    case WM_GETDLGCODE:
+      if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return 0;
+      return TCommandKeys::DialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (OnKey(message, wParam, lParam)) return 0;
+      break;
+    case WM_SETFOCUS:
+      Redraw();
+      return 0;
+    case WM_KILLFOCUS:
+      if (keys_.OnFocusLost() == TCommandKeys::Step::Cancelled) ShowState();
+      Redraw();
+      return 0;
+    case WM_UPDATEUISTATE:
+      DefaultMessage(message, wParam, lParam);
+      if (keys_.OnUiState(Handle(), wParam) && GetFocus() == Handle()) Redraw();
+      return 0;
+    case BM_CLICK:
+      if (IsWindowEnabled(Handle())) RaiseClick();
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefaultMessage(message, wParam, lParam);
+      if (captionShown_) Redraw();
+      return result;
+    }
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam) != 0) Redraw();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_ENABLE:
+      Redraw();
       return 0;
     case WM_WINDOWPOSCHANGING:
       if (locked_) {
@@ -115,6 +182,16 @@ LRESULT TImageNote::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return TWindowBase::OnMessage(message, wParam, lParam);
 }
 
+LRESULT TImageNote::OnMouse(UINT message, WPARAM wParam, int x, int y) {
+  switch (message) {
+    case WM_LBUTTONDOWN: OnMouseDown(wParam, x, y, false); break;
+    case WM_LBUTTONDBLCLK: OnMouseDown(wParam, x, y, true); break;
+    case WM_MOUSEMOVE: OnMouseMove(x, y); break;
+    case WM_LBUTTONUP: OnMouseUp(wParam, x, y); break;
+  }
+  return 0;
+}
+
 bool TImageNote::Inside(int x, int y) const {
   RECT client = {};
   GetClientRect(Handle(), &client);
@@ -122,10 +199,32 @@ bool TImageNote::Inside(int x, int y) const {
   return PtInRect(&client, point) != FALSE;
 }
 
-void TImageNote::OnMouseDown(int x, int y) {
+bool TImageNote::RaiseMouse(TEvent kind, WPARAM keys, int x, int y) {
+  const HWND window = Handle();
+  TControlEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.key = static_cast<unsigned>(keys);
+  RaiseEvent(window, event);
+  return Handle() == window && IsWindow(window);
+}
+
+void TImageNote::RaiseClick() {
+  TControlEvent event;
+  event.kind = TEvent::Click;
+  RaiseEvent(Handle(), event);
+}
+
+void TImageNote::OnMouseDown(WPARAM keys, int x, int y, bool second) {
   holding_ = true;
+  secondPress_ = second;
   SetCapture(Handle());
-  SetState(Inside(x, y), Inside(x, y));
+  SetHover(Inside(x, y));
+  mousePressed_ = Inside(x, y);
+  ShowState();
+  if (second && !RaiseMouse(TEvent::DblClick, keys, x, y)) return;
+  RaiseMouse(TEvent::MouseDown, keys, x, y);
 }
 
 void TImageNote::OnMouseMove(int x, int y) {
@@ -134,38 +233,67 @@ void TImageNote::OnMouseMove(int x, int y) {
     tracking_ = TrackMouseEvent(&track) != FALSE;
   }
   const bool inside = Inside(x, y);
-  SetState(inside, holding_ && inside);
+  mousePressed_ = holding_ && inside;
+  SetHover(inside);
+  ShowState();
 }
 
-void TImageNote::OnMouseUp(int x, int y) {
-  const bool click = holding_ && Inside(x, y);
+void TImageNote::OnMouseUp(WPARAM keys, int x, int y) {
+  const bool held = holding_;
+  const bool click = held && !secondPress_ && Inside(x, y);
   holding_ = false;  // before the capture goes, so that losing it ends nothing twice
+  secondPress_ = false;
+  mousePressed_ = false;
   if (GetCapture() == Handle()) ReleaseCapture();
-  SetState(Inside(x, y), false);
-  if (!click) return;
-  const HWND parent = GetParent(Handle());
-  if (parent == nullptr) return;
-  const int id = GetDlgCtrlID(Handle());
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-               reinterpret_cast<LPARAM>(Handle()));
+  SetHover(Inside(x, y));
+  ShowState();
+  if (!held) return;
+  if (!RaiseMouse(TEvent::MouseUp, keys, x, y)) return;
+  if (click) RaiseClick();  // last: the handler may destroy this control
 }
 
 void TImageNote::OnMouseLeave() {
   tracking_ = false;
-  SetState(false, false);
+  if (holding_) return;  // the captured mouse still reports where it is
+  SetHover(false);
+  ShowState();
 }
 
 void TImageNote::OnCaptureLost() {
   if (!holding_) return;
   holding_ = false;
-  SetState(hover_, false);
+  secondPress_ = false;
+  mousePressed_ = false;
+  ShowState();
 }
 
-void TImageNote::SetState(bool hover, bool pressed) {
-  if (hover == hover_ && pressed == pressed_) return;
+void TImageNote::SetHover(bool hover) {
+  if (hover == hover_) return;
   hover_ = hover;
-  pressed_ = pressed;
-  if (buttonImages_.Any()) SetImageIndex(ButtonImageFor(buttonImages_, hover_, pressed_));
+  TControlEvent event;
+  event.kind = hover ? TEvent::MouseEnter : TEvent::MouseLeave;
+  RaiseEvent(Handle(), event);
+}
+
+bool TImageNote::OnKey(UINT message, WPARAM key, LPARAM flags) {
+  if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return false;  // a picture
+  switch (keys_.OnKey(message, key, flags)) {
+    case TCommandKeys::Step::Pressed:
+      ShowState();
+      return true;
+    case TCommandKeys::Step::Click:
+      ShowState();  // Space came up
+      RaiseClick();  // last: the handler may destroy this control
+      return true;
+    case TCommandKeys::Step::None:
+    case TCommandKeys::Step::Cancelled:
+      break;
+  }
+  return false;
+}
+
+void TImageNote::ShowState() {
+  if (buttonImages_.Any()) SetImageIndex(ButtonImageFor(buttonImages_, hover_, Pressed()));
 }
 
 void TImageNote::Redraw() {
@@ -181,16 +309,41 @@ bool TImageNote::OnPaint(HDC dc, const RECT& area) {
 
 void TImageNote::Draw(HDC dc, int width, int height) const {
   if (!transparent_ || !DrawParentBackground(Handle(), dc)) {
-    const HBRUSH brush = CreateSolidBrush(color_);
+    const UniqueBrush brush(CreateSolidBrush(color_));
     const RECT all = {0, 0, width, height};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
+    FillRect(dc, &all, brush.get());
   }
-  if (imageIndex_ < 0 || imageIndex_ >= Count()) return;
-  const DibSection& picture = items_[imageIndex_].picture;
-  if (!picture) return;
-  const int w = stretch_ ? width : picture.Width(), h = stretch_ ? height : picture.Height();
-  BlendPicture(dc, picture, 0, 0, w, h);
+  if (imageIndex_ >= 0 && imageIndex_ < Count()) {
+    const DibSection& picture = items_[imageIndex_].picture;
+    const int w = stretch_ ? width : picture.Width(), h = stretch_ ? height : picture.Height();
+    BlendPicture(dc, picture, 0, 0, w, h);
+  }
+  if (captionShown_) DrawCaption(dc, width, height);
+  if (ShowsFocusMark()) DrawFocusMark(dc, width, height);
+}
+
+void TImageNote::DrawCaption(HDC dc, int width, int height) const {
+  std::wstring text = Caption();
+  if (text.empty()) return;
+  RECT place = captionRect_;
+  if (IsRectEmpty(&place)) place = {0, 0, width, height};
+  UINT format = DT_SINGLELINE | DT_END_ELLIPSIS;
+  if (alignment_ == CaptionAlignment::Center) format |= DT_CENTER;
+  if (alignment_ == CaptionAlignment::Right) format |= DT_RIGHT;
+  const HFONT font =
+      font_ != nullptr ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const SelectGuard selected(dc, font);
+  // Centred vertically by its measured height (an odd pixel left goes below), as the labels
+  // centre their text.
+  RECT measured = place;
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+  place.top += (place.bottom - place.top - (measured.bottom - measured.top)) / 2;
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF ink = IsWindowEnabled(Handle()) ? captionColor_ : GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF before = SetTextColor(dc, ink);
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &place, format);
+  SetTextColor(dc, before);
+  SetBkMode(dc, mode);
 }
 
 }  // namespace tavik

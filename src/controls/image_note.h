@@ -3,10 +3,41 @@
 // added. The shown picture is drawn at the top left (or stretched over the control) with its
 // alpha over the background colour, or over the parent's own painting when transparent.
 //
-// It is also a button: a left click (the button pressed and released over the control) sends
-// WM_COMMAND with BN_CLICKED and the control's id to the parent, as a push button does. With
-// button pictures set (SetButtonImages) it shows them by itself as the mouse moves over it and
-// presses it; without them the owner chooses the picture (SetImageIndex).
+// Its window text is its caption ("Uninstall", "All Programs", "Close"): screen readers and
+// automation tools find it by class and text. With SetCaptionShown it also draws the caption over
+// the picture, in the font given by WM_SETFONT, in its caption colour (grey when disabled),
+// aligned in its caption rectangle and centred vertically, on one line, "&" marking an
+// accelerator as on a push button; so a button needs no label window over it.
+//
+// What it tells its owner (control_event.h; the owner is the top-level window holding it, which
+// finds the handler by the control's component name):
+// - MouseEnter when the mouse comes over it, MouseLeave when the mouse has left it (also while
+//   the left button is held on it and the mouse moves off);
+// - MouseDown (x, y, key: MK_ flags) when the left button goes down on it, MouseUp when that
+//   button comes up again (wherever the mouse is);
+// - Click when the left button went down and came up on it; the last thing it does for that
+//   release, so the handler may destroy the control;
+// - DblClick on the second press of a double click, which then raises MouseDown and MouseUp
+//   but no second Click.
+// The mouse does not take the focus.
+//
+// A command control is made with WS_TABSTOP (picture-only indicators are made without it; they
+// answer WM_GETDLGCODE with 0 and take no keys). It then works from the keyboard as a push
+// button does in a dialog (command_keys.h):
+// - WM_GETDLGCODE answers DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, and asks for the Enter key as well
+//   (DLGC_WANTMESSAGE for its WM_KEYDOWN), so that IsDialogMessage hands it Space and Enter;
+// - Space shows the pressed look while it is held, and its release raises Click; losing the
+//   focus in between cancels the press;
+// - Enter raises Click (not again while the key repeats);
+// - BM_CLICK raises Click, as it clicks a push button (the dialog manager sends it for a caption's
+//   accelerator; automation tools send it too), with or without WS_TABSTOP, as a mouse click
+//   does. A disabled control raises nothing;
+// - while it has the focus it draws a dotted focus rectangle over the picture, unless its
+//   WM_UPDATEUISTATE said to hide focus marks (UISF_HIDEFOCUS).
+//
+// With button pictures set (SetButtonImages) it shows them by itself as the mouse moves over it
+// and presses it, and as Space presses it; without them the owner chooses the picture
+// (SetImageIndex).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/command_keys.h"
 #include "controls/dib_section.h"
 #include "controls/note_rules.h"
 #include "controls/window_base.h"
@@ -25,17 +57,16 @@ struct TPictureItem {
   std::wstring name;  // "Picture_0", "Picture_1", …
 };
 
-// Paints what the parent of `child` shows behind it into `dc` (its client origin at the child's
-// top left), through the parent's WM_PRINTCLIENT; false when there is no parent.
-bool DrawParentBackground(HWND child, HDC dc);
+enum class CaptionAlignment { Left, Center, Right };
 
 class TImageNote : public TWindowBase {
  public:
   static constexpr const wchar_t* kClassName = L"TavikImageNote";
 
-  // A child of `parent`, hidden unless `style` says WS_VISIBLE; false on failure.
+  // A child of `parent` with `caption` as its window text, hidden unless `style` says
+  // WS_VISIBLE; false on failure.
   bool Create(HWND parent, int x, int y, int width, int height, UINT id = 0,
-              DWORD style = WS_CHILD | WS_VISIBLE);
+              DWORD style = WS_CHILD | WS_VISIBLE, const wchar_t* caption = nullptr);
 
   // Adds a picture at the end; its index.
   int AddPicture(DibSection picture);
@@ -52,7 +83,25 @@ class TImageNote : public TWindowBase {
   // ButtonImageFor); the one for the present state is shown at once.
   void SetButtonImages(ButtonImages images);
   bool Hover() const { return hover_; }
-  bool Pressed() const { return pressed_; }
+  // Held down by the mouse (over it) or by Space.
+  bool Pressed() const { return mousePressed_ || keys_.SpaceHeld(); }
+
+  // The window text.
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& caption);
+  // Whether the caption is drawn over the picture; not at first.
+  bool CaptionShown() const { return captionShown_; }
+  void SetCaptionShown(bool shown);
+  // 0xBBGGRR; black at first.
+  COLORREF CaptionColor() const { return captionColor_; }
+  void SetCaptionColor(COLORREF color);
+  CaptionAlignment Alignment() const { return alignment_; }
+  void SetCaptionAlignment(CaptionAlignment alignment);
+  // Where the caption goes, in client coordinates; an empty rectangle (the default) is the
+  // whole client area.
+  void SetCaptionRect(const RECT& rect);
+  // The font of WM_SETFONT (the system's GUI font until one is set); the control does not own it.
+  HFONT Font() const { return font_; }
 
   // While locked, the bounds that the control has when locked are kept: moves and resizes are
   // undone.
@@ -65,31 +114,48 @@ class TImageNote : public TWindowBase {
   // Draws the parent's painting under the picture instead of the colour.
   void SetTransparent(bool transparent);
 
+  // Whether a focus mark is drawn now: the control has the focus and focus marks are not hidden.
+  bool ShowsFocusMark() const;
+
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnPaint(HDC dc, const RECT& area) override;
   bool PaintsWholeClient() const override { return true; }
 
  private:
-  void OnMouseDown(int x, int y);
+  LRESULT OnMouse(UINT message, WPARAM wParam, int x, int y);
+  void OnMouseDown(WPARAM keys, int x, int y, bool second);
   void OnMouseMove(int x, int y);
-  void OnMouseUp(int x, int y);
+  void OnMouseUp(WPARAM keys, int x, int y);
   void OnMouseLeave();
   void OnCaptureLost();
+  bool OnKey(UINT message, WPARAM key, LPARAM flags);
+  // Raises a mouse event; false when the control's window went meanwhile.
+  bool RaiseMouse(TEvent kind, WPARAM keys, int x, int y);
+  void RaiseClick();
   bool Inside(int x, int y) const;
-  void SetState(bool hover, bool pressed);
+  void SetHover(bool hover);
+  void ShowState();
   void Draw(HDC dc, int width, int height) const;
+  void DrawCaption(HDC dc, int width, int height) const;
   void Redraw();
 
   std::vector<TPictureItem> items_;
   int imageIndex_ = -1;
   ButtonImages buttonImages_;
-  bool hover_ = false, pressed_ = false, holding_ = false, tracking_ = false;
+  bool hover_ = false, mousePressed_ = false;
+  bool holding_ = false, secondPress_ = false, tracking_ = false;
+  TCommandKeys keys_;
   bool locked_ = false;
   RECT lockedBounds_ = {};
   bool stretch_ = false;
   bool transparent_ = false;
   COLORREF color_ = RGB(255, 255, 255);
+  bool captionShown_ = false;
+  COLORREF captionColor_ = RGB(0, 0, 0);
+  CaptionAlignment alignment_ = CaptionAlignment::Center;
+  RECT captionRect_ = {};
+  HFONT font_ = nullptr;
 };
 
 }  // namespace tavik

@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "controls/note_rules.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
 namespace {
 
 void FillWith(HDC dc, const RECT& area, COLORREF color) {
-  const HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &area, brush);
-  DeleteObject(brush);
+  const UniqueBrush brush(CreateSolidBrush(color));
+  FillRect(dc, &area, brush.get());
 }
 
 }  // namespace
@@ -28,8 +28,10 @@ bool TPageTab::Create(TPageNote& note) {
   note_ = &note;
   RECT client = {};
   GetClientRect(note.Handle(), &client);
-  return CreateWindowFor(kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                         client.right, client.bottom, note.Handle(), 0) != nullptr;
+  // A control parent: Tab walks into the controls on the page (IsDialogMessage).
+  return CreateWindowFor(kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                         WS_EX_CONTROLPARENT, 0, 0, client.right, client.bottom, note.Handle(),
+                         0) != nullptr;
 }
 
 void TPageTab::Show() {

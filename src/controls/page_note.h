@@ -1,7 +1,8 @@
 // TPageNote: a page container without visible tabs that shows one of its pages (TPageTab) at a
 // time, filling its client area; it paints itself opaque in its colour. It owns its pages and
 // frees them with itself. A page lets mouse input on its bare surface through to the window
-// beneath it (HTTRANSPARENT); controls placed on a page are unaffected.
+// beneath it (HTTRANSPARENT); controls placed on a page are unaffected. The control and its pages
+// are control parents (WS_EX_CONTROLPARENT): Tab reaches the controls on the shown page.
 #pragma once
 
 #include <windows.h>

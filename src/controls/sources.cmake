@@ -35,15 +35,18 @@ if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/dib_section.cpp
     src/controls/buffered_paint.cpp
+    src/controls/parent_background.cpp
     src/controls/picture_file.cpp
     src/controls/png_image.cpp
     src/controls/gif_animation.cpp
+    src/controls/gif_player.cpp
     src/controls/skin.cpp
   )
   target_link_libraries(tavik_platform PUBLIC tavik::png tavik::gif tavik::zlib gdi32 msimg32)
   target_sources(tavik_platform_tests PRIVATE
     tests/controls/png_image_test.cpp
     tests/controls/gif_animation_test.cpp
+    tests/controls/gif_player_test.cpp
   )
 endif()
 # The skin: the pictures that assets/skin/draw_skin.py draws at build time (listed in
@@ -99,7 +102,8 @@ if(WIN32)
     tests/controls/edit_events_test.cpp
   )
 endif()
-# Image buttons, the page control without tabs and the label: their choices (rules) and windows.
+# Image buttons, the page control without tabs and the label: their choices (rules) and windows;
+# the keyboard of command controls and the message loop that gives it to them.
 target_sources(tavik_rules PRIVATE
   src/controls/note_rules.cpp
 )
@@ -108,14 +112,18 @@ target_sources(tavik_rule_tests PRIVATE
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE
+    src/controls/command_keys.cpp
+    src/controls/message_loop.cpp
     src/controls/image_note.cpp
     src/controls/page_note.cpp
     src/controls/glow_label.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/controls/image_note_test.cpp
+    tests/controls/image_note_keys_test.cpp
     tests/controls/page_note_test.cpp
     tests/controls/glow_label_test.cpp
+    tests/controls/message_loop_test.cpp
   )
 endif()
 include(src/controls/list_view.cmake)

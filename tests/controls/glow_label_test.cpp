@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "sys/handles.h"
+#include "test_support/event_owner.h"
 #include "test_support/print_client.h"
 
 namespace tavik {
@@ -139,14 +141,12 @@ TEST(GlowLabel, AutoSizeFitsTheTextAndKeepsARightEdge) {
     RECT bounds = {};
     GetWindowRect(label.Handle(), &bounds);
     MapWindowPoints(HWND_DESKTOP, owner.Handle(), reinterpret_cast<POINT*>(&bounds), 2);
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, label.Font());
+    const WindowDc screen(nullptr);
+    const SelectGuard font(screen.get(), label.Font());
     std::wstring measured = *c.caption != 0 ? c.caption : L" ";
     if (measured == L"&") measured = L" ";
     RECT text = {};
-    DrawTextW(screen, measured.c_str(), -1, &text, DT_CALCRECT | DT_EXPANDTABS);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    DrawTextW(screen.get(), measured.c_str(), -1, &text, DT_CALCRECT | DT_EXPANDTABS);
     const int width = bounds.right - bounds.left;
     EXPECT_EQ(width, text.right) << "caption of " << std::wstring(c.caption).size();
     EXPECT_EQ(bounds.bottom - bounds.top, text.bottom) << "caption of "
@@ -194,27 +194,125 @@ TEST(GlowLabel, AcceleratorFocusesTheFocusControl) {
   EXPECT_FALSE(label.Accelerate(L'n'));
 }
 
-TEST(GlowLabel, TellsItsOwnerWhenTheMouseComesAndGoes) {
+TEST(GlowLabel, RaisesMouseEnterLeaveAndClickToItsOwner) {
+  using test::TEventOwner;
+  struct Step { UINT message; int x, y; };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    const char* events;
+  } cases[] = {
+      {"comes and goes",
+       {{WM_MOUSEMOVE, 3, 3}, {WM_MOUSEMOVE, 4, 3}, {WM_MOUSELEAVE, 0, 0},
+        {WM_MOUSELEAVE, 0, 0}, {WM_MOUSEMOVE, 3, 3}},
+       "MouseEnter MouseLeave MouseEnter"},
+      {"clicked", {{WM_MOUSEMOVE, 3, 3}, {WM_LBUTTONDOWN, 3, 3}, {WM_LBUTTONUP, 4, 4}},
+       "MouseEnter Click"},
+      {"released outside",
+       {{WM_MOUSEMOVE, 3, 3}, {WM_LBUTTONDOWN, 3, 3}, {WM_MOUSEMOVE, 300, 3},
+        {WM_LBUTTONUP, 300, 3}},
+       "MouseEnter MouseLeave"},
+      {"released without a press", {{WM_MOUSEMOVE, 3, 3}, {WM_LBUTTONUP, 3, 3}}, "MouseEnter"},
+      {"leave while held, back and released",
+       {{WM_MOUSEMOVE, 3, 3}, {WM_LBUTTONDOWN, 3, 3}, {WM_MOUSELEAVE, 0, 0},
+        {WM_MOUSEMOVE, -2, 3}, {WM_MOUSEMOVE, 2, 3}, {WM_LBUTTONUP, 2, 3}},
+       "MouseEnter MouseLeave MouseEnter Click"},
+  };
+  for (const Case& c : cases) {
+    TEventOwner owner;
+    ASSERT_TRUE(owner.Create()) << c.what;
+    TGlowLabel label;
+    ASSERT_TRUE(label.Create(owner.Handle(), 0, 0, L"Online help")) << c.what;
+    owner.Watch(L"Label_OnlineHelp", label.Handle(),
+                {TEvent::MouseEnter, TEvent::MouseLeave, TEvent::Click});
+    for (const Step& step : c.steps)
+      SendMessageW(label.Handle(), step.message, step.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                   MAKELPARAM(static_cast<WORD>(step.x), static_cast<WORD>(step.y)));
+    EXPECT_EQ(owner.Kinds(), c.events) << c.what;
+    EXPECT_NE(GetCapture(), label.Handle()) << c.what << ": the capture stayed";
+  }
+}
+
+// A link label made with WS_TABSTOP is a command; a plain label stays out of the dialog
+// manager's way.
+TEST(GlowLabel, LinkLabelWorksFromTheKeyboard) {
+  using test::TEventOwner;
+  constexpr LPARAM kFirst = 1, kRepeat = 1 | (LPARAM(1) << 30), kUp = 1 | (LPARAM(3) << 30);
+  struct Key { UINT message; WPARAM key; LPARAM flags; };
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::vector<Key> keys;
+    int clicks;
+  } cases[] = {
+      {"link: Enter", WS_TABSTOP, {{WM_KEYDOWN, VK_RETURN, kFirst}, {WM_KEYUP, VK_RETURN, kUp}}, 1},
+      {"link: Enter held", WS_TABSTOP,
+       {{WM_KEYDOWN, VK_RETURN, kFirst}, {WM_KEYDOWN, VK_RETURN, kRepeat}}, 1},
+      {"link: Space", WS_TABSTOP, {{WM_KEYDOWN, VK_SPACE, kFirst}, {WM_KEYUP, VK_SPACE, kUp}}, 1},
+      {"link: Space pressed only", WS_TABSTOP, {{WM_KEYDOWN, VK_SPACE, kFirst}}, 0},
+      {"link: Space pressed, focus lost", WS_TABSTOP,
+       {{WM_KEYDOWN, VK_SPACE, kFirst}, {WM_KILLFOCUS, 0, 0}, {WM_KEYUP, VK_SPACE, kUp}}, 0},
+      {"link: BM_CLICK", WS_TABSTOP, {{BM_CLICK, 0, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    TEventOwner owner;
+    ASSERT_TRUE(owner.Create()) << c.what;
+    TGlowLabel label;
+    ASSERT_TRUE(label.Create(owner.Handle(), 0, 0, L"Online help", 0, TGlowLabel::kDefaultWidth,
+                             TGlowLabel::kDefaultHeight, WS_CHILD | WS_VISIBLE | c.style))
+        << c.what;
+    owner.Watch(L"Label_OnlineHelp", label.Handle(), {TEvent::Click});
+    for (const Key& k : c.keys) SendMessageW(label.Handle(), k.message, k.key, k.flags);
+    EXPECT_EQ(owner.Count(TEvent::Click), c.clicks) << c.what;
+  }
+
+  TEventOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TGlowLabel link, plain;
+  ASSERT_TRUE(link.Create(owner.Handle(), 0, 0, L"Online help", 0, 80, 16,
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP));
+  ASSERT_TRUE(plain.Create(owner.Handle(), 0, 20, L"Version:"));
+  MSG enter = {link.Handle(), WM_KEYDOWN, VK_RETURN, kFirst, 0, {0, 0}};
+  EXPECT_EQ(SendMessageW(link.Handle(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)),
+            DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_WANTMESSAGE);
+  EXPECT_EQ(SendMessageW(link.Handle(), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+  enter.hwnd = plain.Handle();
+  EXPECT_EQ(SendMessageW(plain.Handle(), WM_GETDLGCODE, VK_RETURN,
+                         reinterpret_cast<LPARAM>(&enter)),
+            0);
+  owner.Watch(L"Label_Version", plain.Handle(), {TEvent::Click});
+  SendMessageW(plain.Handle(), WM_KEYDOWN, VK_RETURN, kFirst);
+  EXPECT_EQ(owner.Count(TEvent::Click), 0) << "a plain label is no command";
+}
+
+TEST(GlowLabel, LinkLabelShowsAFocusMarkWhileFocused) {
   TOwner owner;
   ASSERT_TRUE(owner.Create());
-  TGlowLabel label;
-  ASSERT_TRUE(label.Create(owner.Handle(), 0, 0, L"Online help"));
-  std::string events;
-  label.SetMouseProcedures([&] { events += "enter "; }, [&] { events += "leave "; });
-  struct Step { UINT message; const char* events; } steps[] = {
-      {WM_MOUSEMOVE, "enter "},        {WM_MOUSEMOVE, "enter "},
-      {WM_MOUSELEAVE, "enter leave "}, {WM_MOUSELEAVE, "enter leave "},
-      {WM_MOUSEMOVE, "enter leave enter "},
-  };
-  int n = 0;
-  for (const Step& step : steps) {
-    SendMessageW(label.Handle(), step.message, 0, MAKELPARAM(3, 3));
-    EXPECT_EQ(events, step.events) << "after step " << n++ << " (message " << step.message << ")";
-  }
-  EXPECT_TRUE(label.MouseOver());
-  label.SetMouseProcedures(nullptr, nullptr);
-  SendMessageW(label.Handle(), WM_MOUSELEAVE, 0, 0);
-  EXPECT_FALSE(label.MouseOver()) << "without procedures";
+  ShowWindow(owner.Handle(), SW_SHOWNA);
+  TGlowLabel link;
+  link.SetAutoSize(false);
+  ASSERT_TRUE(link.Create(owner.Handle(), 0, 0, L"Online help", 0, 80, 16,
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP));
+  link.SetColor(RGB(255, 255, 255));
+  const auto plain = Capture(link.Handle());
+  ASSERT_EQ(plain.size(), 80u * 16u);
+  SetFocus(link.Handle());
+  ASSERT_EQ(GetFocus(), link.Handle());
+  EXPECT_TRUE(link.ShowsFocusMark());
+  const auto focused = Capture(link.Handle());
+  EXPECT_NE(focused, plain) << "no focus mark";
+  // The mark is a dotted frame at the edge: the text in the middle is unchanged.
+  int changedInside = 0;
+  for (int y = 2; y < 14; ++y)
+    for (int x = 2; x < 78; ++x) changedInside += focused[y * 80 + x] != plain[y * 80 + x];
+  EXPECT_EQ(changedInside, 0);
+  SendMessageW(link.Handle(), WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+  EXPECT_FALSE(link.ShowsFocusMark());
+  EXPECT_EQ(Capture(link.Handle()), plain) << "focus marks hidden";
+  SendMessageW(link.Handle(), WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  EXPECT_EQ(Capture(link.Handle()), focused);
+  SetFocus(owner.Handle());
+  EXPECT_EQ(Capture(link.Handle()), plain) << "the focus went";
 }
 
 }  // namespace

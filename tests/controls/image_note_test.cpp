@@ -1,41 +1,27 @@
-// TImageNote under Wine: which picture it keeps showing, the clicks its owner is told of
-// (WM_COMMAND / BN_CLICKED, recorded by a real owner window) and what it paints in each state.
+// TImageNote under Wine: which picture it keeps showing, the mouse events it raises to its owner
+// (recorded by handlers bound in a real owner window's event table), its caption and what it
+// paints in each state.
 #include "controls/image_note.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/dib_section.h"
+#include "sys/handles.h"
+#include "test_support/event_owner.h"
 #include "test_support/print_client.h"
 
 namespace tavik {
 namespace {
 
-class TOwner : public TWindowBase {
- public:
-  static constexpr const wchar_t* kClass = L"TavikImageNoteOwnerTest";
-  std::vector<WPARAM> commands;
-  HWND from = nullptr;
-
-  bool Create() {
-    if (!RegisterWindowClass(kClass, 0, nullptr)) return false;
-    return CreateWindowFor(kClass, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200, nullptr,
-                           0) != nullptr;
-  }
-
- protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND) {
-      commands.push_back(wParam);
-      from = reinterpret_cast<HWND>(lParam);
-      return 0;
-    }
-    return TWindowBase::OnMessage(message, wParam, lParam);
-  }
-};
+using test::TEventOwner;
+using TOwner = TEventOwner;
 
 // The control's client area as painted through WM_PRINTCLIENT, over a sentinel colour.
 std::vector<std::uint32_t> Capture(HWND window, int width, int height) {
@@ -74,7 +60,7 @@ TEST(ImageNote, SetImageIndexKeepsToThePictures) {
   }
 }
 
-enum class Mouse { Down, Move, Up };
+enum class Mouse { Down, Move, Up, Double };
 struct Step { Mouse what; int x, y; };
 
 void Drive(HWND window, const std::vector<Step>& steps) {
@@ -84,38 +70,97 @@ void Drive(HWND window, const std::vector<Step>& steps) {
       case Mouse::Down: SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at); break;
       case Mouse::Move: SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, at); break;
       case Mouse::Up: SendMessageW(window, WM_LBUTTONUP, 0, at); break;
+      case Mouse::Double: SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at); break;
     }
   }
 }
 
-TEST(ImageNote, ClickTellsTheOwnerOnlyWhenReleasedInside) {
+constexpr TEvent kMouseEvents[] = {TEvent::MouseEnter, TEvent::MouseLeave, TEvent::MouseDown,
+                                   TEvent::MouseUp,    TEvent::Click,      TEvent::DblClick};
+
+TEST(ImageNote, RaisesTheMouseEventsToItsOwner) {
   using M = Mouse;
   struct Case {
     const char* what;
     std::vector<Step> steps;
-    int clicks;
+    const char* events;
   } cases[] = {
-      {"down and up inside", {{M::Down, 5, 5}, {M::Up, 6, 6}}, 1},
-      {"released outside", {{M::Down, 5, 5}, {M::Move, 40, 5}, {M::Up, 40, 5}}, 0},
-      {"out and back in", {{M::Down, 5, 5}, {M::Move, -3, 5}, {M::Move, 3, 5}, {M::Up, 3, 5}}, 1},
-      {"up without a down", {{M::Up, 5, 5}}, 0},
-      {"two clicks", {{M::Down, 1, 1}, {M::Up, 1, 1}, {M::Down, 13, 13}, {M::Up, 13, 13}}, 2},
-      {"released at the edge outside", {{M::Down, 5, 5}, {M::Up, kSize, 5}}, 0},
+      {"down and up inside", {{M::Down, 5, 5}, {M::Up, 6, 6}},
+       "MouseEnter MouseDown MouseUp Click"},
+      {"released outside", {{M::Down, 5, 5}, {M::Move, 40, 5}, {M::Up, 40, 5}},
+       "MouseEnter MouseDown MouseLeave MouseUp"},
+      {"out and back in", {{M::Down, 5, 5}, {M::Move, -3, 5}, {M::Move, 3, 5}, {M::Up, 3, 5}},
+       "MouseEnter MouseDown MouseLeave MouseEnter MouseUp Click"},
+      {"up without a down", {{M::Move, 5, 5}, {M::Up, 5, 5}}, "MouseEnter"},
+      {"two clicks", {{M::Down, 1, 1}, {M::Up, 1, 1}, {M::Down, 13, 13}, {M::Up, 13, 13}},
+       "MouseEnter MouseDown MouseUp Click MouseDown MouseUp Click"},
+      {"released at the edge outside", {{M::Down, 5, 5}, {M::Up, kSize, 5}},
+       "MouseEnter MouseDown MouseLeave MouseUp"},
+      // The second press of a double click: DblClick, then a press without a second Click.
+      {"double click", {{M::Down, 5, 5}, {M::Up, 5, 5}, {M::Double, 5, 5}, {M::Up, 5, 5}},
+       "MouseEnter MouseDown MouseUp Click DblClick MouseDown MouseUp"},
+      {"moves over it", {{M::Move, 1, 1}, {M::Move, 2, 2}, {M::Move, 20, 2}, {M::Move, 3, 3}},
+       "MouseEnter MouseLeave MouseEnter"},
   };
   for (const Case& c : cases) {
     TOwner owner;
     ASSERT_TRUE(owner.Create()) << c.what;
     TImageNote note;
     ASSERT_TRUE(note.Create(owner.Handle(), 10, 10, kSize, kSize, 42)) << c.what;
+    owner.Watch(L"ImageNote_Test", note.Handle(), {std::begin(kMouseEvents),
+                                                   std::end(kMouseEvents)});
     Drive(note.Handle(), c.steps);
-    EXPECT_EQ(static_cast<int>(owner.commands.size()), c.clicks) << c.what;
-    for (WPARAM command : owner.commands) {
-      EXPECT_EQ(LOWORD(command), 42) << c.what;
-      EXPECT_EQ(HIWORD(command), BN_CLICKED) << c.what;
-    }
-    if (!owner.commands.empty()) EXPECT_EQ(owner.from, note.Handle()) << c.what;
+    EXPECT_EQ(owner.Kinds(), c.events) << c.what;
     EXPECT_NE(GetCapture(), note.Handle()) << c.what << ": the capture stayed";
     EXPECT_FALSE(note.Pressed()) << c.what;
+  }
+}
+
+TEST(ImageNote, MouseEventsCarryThePlaceAndTheButtons) {
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TImageNote note;
+  ASSERT_TRUE(note.Create(owner.Handle(), 10, 10, kSize, kSize));
+  owner.Watch(L"ImageNote_Test", note.Handle(), {TEvent::MouseDown});
+  SendMessageW(note.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(3, 11));
+  ASSERT_EQ(owner.seen.size(), 1u);
+  EXPECT_EQ(owner.last.x, 3);
+  EXPECT_EQ(owner.last.y, 11);
+  EXPECT_EQ(owner.last.key, static_cast<unsigned>(MK_LBUTTON | MK_SHIFT));
+  EXPECT_EQ(owner.last.sender, note.Handle());
+  SendMessageW(note.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 11));
+}
+
+// A click that closes what it was on: the handler destroys the control, object and all, and the
+// control does nothing more.
+TEST(ImageNote, ClickHandlerMayDestroyTheControl) {
+  struct Case { const char* what; UINT down, up; WPARAM key; } cases[] = {
+      {"mouse", WM_LBUTTONDOWN, WM_LBUTTONUP, 0},
+      {"space", WM_KEYDOWN, WM_KEYUP, VK_SPACE},
+      {"enter", WM_KEYDOWN, 0, VK_RETURN},
+      {"BM_CLICK", BM_CLICK, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TOwner owner;
+    ASSERT_TRUE(owner.Create()) << c.what;
+    auto note = std::make_unique<TImageNote>();
+    ASSERT_TRUE(note->Create(owner.Handle(), 10, 10, kSize, kSize, 0,
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP))
+        << c.what;
+    const HWND window = note->Handle();
+    owner.Components().Add(L"ImageNote_Close", ComponentKind::ImageButton, window);
+    int clicks = 0;
+    owner.Bind(L"ImageNote_Close", TEvent::Click, [&](TControlEvent&) {
+      ++clicks;
+      note.reset();
+    });
+    const LPARAM at = c.key != 0 ? 1 : MAKELPARAM(5, 5);
+    SendMessageW(window, c.down, c.key != 0 ? c.key : MK_LBUTTON, at);
+    if (c.up != 0 && IsWindow(window)) SendMessageW(window, c.up, c.key, at);
+    EXPECT_EQ(clicks, 1) << c.what;
+    EXPECT_EQ(note, nullptr) << c.what;
+    EXPECT_FALSE(IsWindow(window)) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
   }
 }
 
@@ -160,6 +205,107 @@ TEST(ImageNote, ButtonPicturesFollowTheMouse) {
   SendMessageW(note.Handle(), WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(note.ImageIndex(), 0) << "after the mouse left";
   EXPECT_EQ(SendMessageW(note.Handle(), WM_ERASEBKGND, 0, 0), TRUE);
+}
+
+// Where a picture differs from plain white: the ink of a caption drawn over a white control.
+struct Ink {
+  int pixels = 0, red = 0;  // red: pure enough to be the caption colour RGB(255, 0, 0)
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Ink InkOf(const std::vector<std::uint32_t>& pixels, int width) {
+  Ink ink;
+  for (int i = 0; i < static_cast<int>(pixels.size()); ++i) {
+    const std::uint32_t p = pixels[i];
+    if (p == 0xFFFFFF) continue;
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    ++ink.pixels;
+    ink.red += r > 200 && g < 90 && b < 90;
+    const int x = i % width, y = i / width;
+    ink.left = std::min(ink.left, x);
+    ink.right = std::max(ink.right, x);
+    ink.top = std::min(ink.top, y);
+    ink.bottom = std::max(ink.bottom, y);
+  }
+  return ink;
+}
+
+TEST(ImageNote, CaptionIsTheWindowTextAndIsDrawnInItsRectangle) {
+  constexpr int kWidth = 160, kHeight = 30;
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TImageNote note;
+  ASSERT_TRUE(note.Create(owner.Handle(), 0, 0, kWidth, kHeight, 0, WS_CHILD | WS_VISIBLE,
+                          L"Uninstall"));
+  wchar_t text[32] = {};
+  GetWindowTextW(note.Handle(), text, 32);
+  EXPECT_STREQ(text, L"Uninstall") << "as automation tools read it";
+  EXPECT_EQ(note.Caption(), L"Uninstall");
+  note.SetCaptionColor(RGB(255, 0, 0));
+  EXPECT_EQ(InkOf(Capture(note.Handle(), kWidth, kHeight), kWidth).pixels, 0)
+      << "drawn before it was asked to be";
+
+  note.SetCaptionShown(true);
+  const RECT area = {40, 4, 140, 26};
+  note.SetCaptionRect(area);
+  struct Case {
+    const char* what;
+    CaptionAlignment alignment;
+    const wchar_t* caption;
+    bool enabled;
+    bool inked, red;
+  } cases[] = {
+      {"left", CaptionAlignment::Left, L"Uninstall", true, true, true},
+      {"centre", CaptionAlignment::Center, L"Uninstall", true, true, true},
+      {"right", CaptionAlignment::Right, L"Uninstall", true, true, true},
+      {"disabled: grey", CaptionAlignment::Left, L"Uninstall", false, true, false},
+      {"empty caption", CaptionAlignment::Left, L"", true, false, false},
+  };
+  std::vector<int> lefts;
+  for (const Case& c : cases) {
+    note.SetCaptionAlignment(c.alignment);
+    note.SetCaption(c.caption);
+    EnableWindow(note.Handle(), c.enabled);
+    const Ink ink = InkOf(Capture(note.Handle(), kWidth, kHeight), kWidth);
+    EXPECT_EQ(ink.pixels > 0, c.inked) << c.what << ": " << ink.pixels << " inked";
+    EXPECT_EQ(ink.red > 0, c.red) << c.what << ": " << ink.red << " in the caption colour";
+    if (!c.inked) continue;
+    EXPECT_GE(ink.left, area.left) << c.what;
+    EXPECT_LT(ink.right, area.right) << c.what;
+    EXPECT_GE(ink.top, area.top) << c.what;
+    EXPECT_LT(ink.bottom, area.bottom) << c.what;
+    // Centred vertically: as much room above the ink as below, give or take the descent.
+    EXPECT_LE(std::abs((ink.top - area.top) - (area.bottom - 1 - ink.bottom)), 4) << c.what;
+    if (c.enabled) lefts.push_back(ink.left);
+  }
+  ASSERT_EQ(lefts.size(), 3u);
+  EXPECT_LT(lefts[0], lefts[1]) << "centred text starts right of left-aligned text";
+  EXPECT_LT(lefts[1], lefts[2]) << "right-aligned text starts right of centred text";
+}
+
+TEST(ImageNote, CaptionTakesTheFontOfWmSetFont) {
+  constexpr int kWidth = 200, kHeight = 40;
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TImageNote note;
+  ASSERT_TRUE(note.Create(owner.Handle(), 0, 0, kWidth, kHeight, 0, WS_CHILD | WS_VISIBLE,
+                          L"All Programs"));
+  note.SetCaptionShown(true);
+  note.SetCaptionAlignment(CaptionAlignment::Left);
+  const UniqueFont small(CreateFontW(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                     L"Tahoma"));
+  const UniqueFont large(CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                     L"Tahoma"));
+  ASSERT_TRUE(small && large);
+  SendMessageW(note.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(small.get()), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(note.Handle(), WM_GETFONT, 0, 0)), small.get());
+  const Ink smallInk = InkOf(Capture(note.Handle(), kWidth, kHeight), kWidth);
+  SendMessageW(note.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(large.get()), TRUE);
+  EXPECT_EQ(note.Font(), large.get());
+  const Ink largeInk = InkOf(Capture(note.Handle(), kWidth, kHeight), kWidth);
+  ASSERT_GT(smallInk.pixels, 0);
+  EXPECT_GT(largeInk.right - largeInk.left, smallInk.right - smallInk.left);
+  EXPECT_GT(largeInk.bottom - largeInk.top, smallInk.bottom - smallInk.top);
+  SendMessageW(note.Handle(), WM_SETFONT, 0, FALSE);  // the fonts go before the control
 }
 
 TEST(ImageNote, LockedControlKeepsItsBounds) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "controls/gif_player.h"
 #include "controls/glow_label.h"
 #include "controls/image_note.h"
 #include "controls/list_scroll_bar.h"
 #include "controls/page_note.h"
 #include "controls/skin.h"
 #include "gallery_window.h"
-#include "gif_player.h"
 #include "held_control.h"
 #include "list_panel.h"
 
@@ -41,13 +41,28 @@ constexpr int kBarLength = 150, kBarThickness = 14;
 void Nothing(HWND) {}
 
 // An image note of the gallery, its pictures from the skin, drawn over the page beneath it.
+// A command (WS_TABSTOP) is reached with Tab and clicked with Space or Enter.
+enum class Use { Command, Picture };
 Note& MakeNote(TGalleryWindow& g, HWND parent, int x, int y, int width, int height,
-               std::initializer_list<const wchar_t*> pictures) {
+               std::initializer_list<const wchar_t*> pictures, Use use,
+               const wchar_t* caption = nullptr) {
   Note& note = g.Make<Note>();
-  note.Create(parent, x, y, width, height, g.NextId(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN |
+                      (use == Use::Command ? WS_TABSTOP : 0);
+  note.Create(parent, x, y, width, height, g.NextId(), style, caption);
   for (const wchar_t* name : pictures) note.AddSkinPicture(name);
   note.SetTransparent(true);
   return note;
+}
+
+// The note draws its caption itself in `area` of it, centred vertically.
+void ShowCaption(TGalleryWindow& g, TImageNote& note, RECT area, GalleryFont font,
+                 COLORREF colour, CaptionAlignment alignment = CaptionAlignment::Center) {
+  SendMessageW(note.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(g.Font(font)), FALSE);
+  note.SetCaptionRect(area);
+  note.SetCaptionAlignment(alignment);
+  note.SetCaptionColor(colour);
+  note.SetCaptionShown(true);
 }
 
 // A label on a control, filling the given rectangle of it, its text centred vertically.
@@ -66,8 +81,33 @@ TGlowLabel& MakeLabelOn(TGalleryWindow& g, HWND parent, RECT area, const wchar_t
   return label;
 }
 
-void Demo(TGalleryWindow& g, const wchar_t* control, const wchar_t* state, HWND window,
-          const Drive& drive) {
+// "action_tab", "selected hover" -> "ActionTab", "SelectedHover".
+std::wstring Pascal(const std::wstring& words) {
+  std::wstring name;
+  bool start = true;
+  for (wchar_t c : words) {
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                        (c >= L'0' && c <= L'9');
+    if (!letter) {
+      start = true;
+      continue;
+    }
+    name += start && c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    start = false;
+  }
+  return name;
+}
+
+// The component name of an instance: "ImageNote_ActionTab_SelectedHover".
+std::wstring NameOf(const wchar_t* prefix, const wchar_t* control, const wchar_t* state) {
+  return std::wstring(prefix) + L"_" + Pascal(control) + L"_" + Pascal(state);
+}
+
+// Names the instance in the gallery's component table, lists it in the manifest and has the
+// script bring it into its state.
+void Demo(TGalleryWindow& g, const std::wstring& name, ComponentKind kind, const wchar_t* control,
+          const wchar_t* state, HWND window, const Drive& drive) {
+  g.Components().Add(name, kind, window);
   g.AddDemo(control, state, window);
   g.Script([window, drive] { drive(window); });
 }
@@ -80,16 +120,17 @@ GalleryTile ActionTab(TGalleryWindow& g, const wchar_t* state, const wchar_t* ca
             Note& tab = MakeNote(g, g.Handle(), x, y, 132, 30,
                                  {L"tab_normal.png", L"tab_hover.png", L"tab_pressed.png",
                                   L"tab_selected.png", L"tab_selected_hover.png",
-                                  L"tab_selected_pressed.png"});
+                                  L"tab_selected_pressed.png"},
+                                 Use::Command, L"Uninstall");
             tab.SetButtonImages({0, 1, 2});
-            TGlowLabel& label = MakeLabelOn(g, tab.Handle(), {0, 0, 132, 30}, L"Uninstall",
-                                            GalleryFont::Bold, kWhite);
-            // As the main window does: the clicked tab is the selected one, its label black.
-            g.OnClick(tab.Handle(), [&tab, &label] {
+            ShowCaption(g, tab, {0, 0, 132, 30}, GalleryFont::Bold, kWhite);
+            const std::wstring name = NameOf(L"ImageNote", L"action_tab", state);
+            // As the main window does: the clicked tab is the selected one, its caption black.
+            g.Bind(name, TEvent::Click, [&tab](TControlEvent&) {
               tab.SetButtonImages({3, 4, 5});
-              label.SetFontColor(kBlack);
+              tab.SetCaptionColor(kBlack);
             });
-            Demo(g, L"action_tab", state, tab.Handle(), drive);
+            Demo(g, name, ComponentKind::ImageButton, L"action_tab", state, tab.Handle(), drive);
           }};
 }
 
@@ -111,24 +152,31 @@ GalleryGroup ActionTabs(TGalleryWindow& g) {
 GalleryTile MoreButton(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 64, 22, Surface::Slate, [&g, state, drive](int x, int y) {
             Note& more = MakeNote(g, g.Handle(), x, y, 64, 22,
-                                  {L"more_normal.png", L"more_hover.png"});
+                                  {L"more_normal.png", L"more_hover.png"}, Use::Command,
+                                  L"More");
             more.SetButtonImages({0, 1, 1});
-            MakeLabelOn(g, more.Handle(), {8, 0, 42, 22}, L"More", GalleryFont::Text, kWhite);
-            Note& arrow = MakeNote(g, more.Handle(), 44, 8, 9, 6, {L"more_arrow.png"});
+            ShowCaption(g, more, {8, 0, 42, 22}, GalleryFont::Text, kWhite);
+            Note& arrow = MakeNote(g, more.Handle(), 44, 8, 9, 6, {L"more_arrow.png"},
+                                   Use::Picture);
             arrow.SetImageIndex(0);
-            Demo(g, L"more_button", state, more.Handle(), drive);
+            Demo(g, NameOf(L"ImageNote", L"more_button", state), ComponentKind::ImageButton,
+                 L"more_button", state, more.Handle(), drive);
           }};
 }
 
 GalleryTile Switch(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 32, 18, Surface::Slate, [&g, state, drive](int x, int y) {
             Note& toggle = MakeNote(g, g.Handle(), x, y, 32, 18,
-                                    {L"switch_off.png", L"switch_on.png"});
+                                    {L"switch_off.png", L"switch_on.png"}, Use::Command,
+                                    L"Batch Uninstall");
             toggle.SetImageIndex(0);
+            const std::wstring name = NameOf(L"ImageNote", L"batch_switch", state);
             // As the main window's batch switch: a click turns it over.
-            g.OnClick(toggle.Handle(),
-                      [&toggle] { toggle.SetImageIndex(toggle.ImageIndex() == 1 ? 0 : 1); });
-            Demo(g, L"batch_switch", state, toggle.Handle(), drive);
+            g.Bind(name, TEvent::Click, [&toggle](TControlEvent&) {
+              toggle.SetImageIndex(toggle.ImageIndex() == 1 ? 0 : 1);
+            });
+            Demo(g, name, ComponentKind::ImageButton, L"batch_switch", state, toggle.Handle(),
+                 drive);
           }};
 }
 
@@ -136,15 +184,19 @@ GalleryTile Switch(TGalleryWindow& g, const wchar_t* state, Drive drive) {
 GalleryTile WindowButtons(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 4 * 14 + 3 * 10, 14, Surface::Slate, [&g, state, drive](int x, int y) {
             const wchar_t* const kinds[] = {L"min", L"max", L"restore", L"close"};
+            const wchar_t* const captions[] = {L"Minimize", L"Maximize", L"Restore", L"Close"};
             for (int i = 0; i < 4; ++i) {
               const std::wstring kind = kinds[i];
               const std::wstring normal = L"caption_" + kind + L"_normal.png";
               const std::wstring pressed = L"caption_" + kind + L"_pressed.png";
               const std::wstring hover = L"caption_" + kind + L"_hover.png";
               Note& button = MakeNote(g, g.Handle(), x + i * 24, y, 14, 14,
-                                      {normal.c_str(), pressed.c_str(), hover.c_str()});
+                                      {normal.c_str(), pressed.c_str(), hover.c_str()},
+                                      Use::Command, captions[i]);
               button.SetButtonImages({0, 2, 1});
-              Demo(g, (L"caption_" + kind).c_str(), state, button.Handle(), drive);
+              const std::wstring control = L"caption_" + kind;
+              Demo(g, NameOf(L"ImageNote", control.c_str(), state), ComponentKind::ImageButton,
+                   control.c_str(), state, button.Handle(), drive);
             }
           }};
 }
@@ -152,9 +204,11 @@ GalleryTile WindowButtons(TGalleryWindow& g, const wchar_t* state, Drive drive) 
 GalleryTile SearchClear(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 16, 16, Surface::Search, [&g, state, drive](int x, int y) {
             Note& clear = MakeNote(g, g.Handle(), x, y, 16, 16,
-                                   {L"search_clear_normal.png", L"search_clear_hover.png"});
+                                   {L"search_clear_normal.png", L"search_clear_hover.png"},
+                                   Use::Command, L"Clear");
             clear.SetButtonImages({0, 1, 1});
-            Demo(g, L"search_clear", state, clear.Handle(), drive);
+            Demo(g, NameOf(L"ImageNote", L"search_clear", state), ComponentKind::ImageButton,
+                 L"search_clear", state, clear.Handle(), drive);
           }};
 }
 
@@ -163,30 +217,34 @@ GalleryTile SearchClear(TGalleryWindow& g, const wchar_t* state, Drive drive) {
 GalleryTile ModeButtons(TGalleryWindow& g, const wchar_t* caption, bool clickStandard) {
   return {caption, 2 * 89 + 8, 19, Surface::Header, [&g, clickStandard](int x, int y) {
             Note& standard = MakeNote(g, g.Handle(), x, y, 89, 19,
-                                      {L"mode_normal.png", L"mode_selected.png"});
+                                      {L"mode_normal.png", L"mode_selected.png"}, Use::Command,
+                                      L"Standard");
             Note& advanced = MakeNote(g, g.Handle(), x + 97, y, 89, 19,
-                                      {L"mode_normal.png", L"mode_selected.png"});
-            MakeLabelOn(g, standard.Handle(), {0, 0, 89, 19}, L"Standard", GalleryFont::Text,
-                        kWhite);
-            MakeLabelOn(g, advanced.Handle(), {0, 0, 89, 19}, L"Advanced", GalleryFont::Text,
-                        kWhite);
+                                      {L"mode_normal.png", L"mode_selected.png"}, Use::Command,
+                                      L"Advanced");
+            ShowCaption(g, standard, {0, 0, 89, 19}, GalleryFont::Text, kWhite);
+            ShowCaption(g, advanced, {0, 0, 89, 19}, GalleryFont::Text, kWhite);
             standard.SetImageIndex(0);  // at start-up Advanced is the mode in force
             advanced.SetImageIndex(1);
-            g.OnClick(standard.Handle(), [&standard, &advanced] {
+            const wchar_t* standardState = clickStandard ? L"selected" : L"normal";
+            const wchar_t* advancedState = clickStandard ? L"normal" : L"selected";
+            const std::wstring standardName = NameOf(L"ImageNote", L"mode_standard", standardState);
+            const std::wstring advancedName = NameOf(L"ImageNote", L"mode_advanced", advancedState);
+            g.Bind(standardName, TEvent::Click, [&standard, &advanced](TControlEvent&) {
               standard.SetImageIndex(1);
               advanced.SetImageIndex(0);
             });
-            g.OnClick(advanced.Handle(), [&standard, &advanced] {
+            g.Bind(advancedName, TEvent::Click, [&standard, &advanced](TControlEvent&) {
               standard.SetImageIndex(0);
               advanced.SetImageIndex(1);
             });
             const auto click = [clickStandard](HWND w) {
               if (clickStandard) MouseClick(w, 44, 9);
             };
-            Demo(g, L"mode_standard", clickStandard ? L"selected" : L"normal", standard.Handle(),
-                 click);
-            Demo(g, L"mode_advanced", clickStandard ? L"normal" : L"selected", advanced.Handle(),
-                 Nothing);
+            Demo(g, standardName, ComponentKind::ImageButton, L"mode_standard", standardState,
+                 standard.Handle(), click);
+            Demo(g, advancedName, ComponentKind::ImageButton, L"mode_advanced", advancedState,
+                 advanced.Handle(), Nothing);
           }};
 }
 
@@ -218,19 +276,21 @@ GalleryCard TitleAreaCard(TGalleryWindow& g) {
 GalleryTile CategoryButton(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 157, 43, Surface::Side, [&g, state, drive](int x, int y) {
             Note& button = MakeNote(g, g.Handle(), x, y, 157, 43,
-                                    {L"category_selected.png", L"category_hover.png"});
+                                    {L"category_selected.png", L"category_hover.png"},
+                                    Use::Command, L"All Programs");
             button.SetButtonImages({-1, 1, 1});  // an unselected button: no picture, 1 in hover
-            TGlowLabel& label = MakeLabelOn(g, button.Handle(), {34, 0, 150, 43},
-                                            L"All Programs", GalleryFont::Text, kCategoryInk,
-                                            LabelAlignment::Left);
+            ShowCaption(g, button, {34, 0, 150, 43}, GalleryFont::Text, kCategoryInk,
+                        CaptionAlignment::Left);
+            const std::wstring name = NameOf(L"ImageNote", L"category_button", state);
             // As the main window's category switch: the chosen button shows picture 0 and a
-            // bold label.
-            g.OnClick(button.Handle(), [&g, &button, &label] {
+            // bold caption.
+            g.Bind(name, TEvent::Click, [&g, &button](TControlEvent&) {
               button.SetButtonImages({0, 0, 0});
-              SendMessageW(label.Handle(), WM_SETFONT,
+              SendMessageW(button.Handle(), WM_SETFONT,
                            reinterpret_cast<WPARAM>(g.Font(GalleryFont::Bold)), TRUE);
             });
-            Demo(g, L"category_button", state, button.Handle(), drive);
+            Demo(g, name, ComponentKind::ImageButton, L"category_button", state, button.Handle(),
+                 drive);
           }};
 }
 
@@ -238,7 +298,9 @@ GalleryTile LinkLabel(TGalleryWindow& g, const wchar_t* state, Drive drive) {
   return {state, 76, 16, Surface::Light, [&g, state, drive](int x, int y) {
             Label& label = g.Make<Label>();
             label.SetAutoSize(false);
-            label.Create(g.Handle(), x, y, L"Online help", g.NextId(), 76, 16);
+            // A link is a command: Tab reaches it, Enter and Space follow it.
+            label.Create(g.Handle(), x, y, L"Online help", g.NextId(), 76, 16,
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP);
             SendMessageW(label.Handle(), WM_SETFONT,
                          reinterpret_cast<WPARAM>(g.Font(GalleryFont::Text)), FALSE);
             label.SetAlignment(LabelAlignment::Center);
@@ -246,18 +308,18 @@ GalleryTile LinkLabel(TGalleryWindow& g, const wchar_t* state, Drive drive) {
             label.SetTransparent(true);
             label.SetFontColor(kLink);
             // The owner of a link: underlined and darker while the mouse is over it.
-            label.SetMouseProcedures(
-                [&g, &label] {
-                  SendMessageW(label.Handle(), WM_SETFONT,
-                               reinterpret_cast<WPARAM>(g.Font(GalleryFont::Underline)), TRUE);
-                  label.SetFontColor(kLinkHover);
-                },
-                [&g, &label] {
-                  SendMessageW(label.Handle(), WM_SETFONT,
-                               reinterpret_cast<WPARAM>(g.Font(GalleryFont::Text)), TRUE);
-                  label.SetFontColor(kLink);
-                });
-            Demo(g, L"link_label", state, label.Handle(), drive);
+            const std::wstring name = NameOf(L"Label", L"link_label", state);
+            g.Bind(name, TEvent::MouseEnter, [&g, &label](TControlEvent&) {
+              SendMessageW(label.Handle(), WM_SETFONT,
+                           reinterpret_cast<WPARAM>(g.Font(GalleryFont::Underline)), TRUE);
+              label.SetFontColor(kLinkHover);
+            });
+            g.Bind(name, TEvent::MouseLeave, [&g, &label](TControlEvent&) {
+              SendMessageW(label.Handle(), WM_SETFONT,
+                           reinterpret_cast<WPARAM>(g.Font(GalleryFont::Text)), TRUE);
+              label.SetFontColor(kLink);
+            });
+            Demo(g, name, ComponentKind::Label, L"link_label", state, label.Handle(), drive);
           }};
 }
 
@@ -266,11 +328,15 @@ GalleryTile CheckBox(TGalleryWindow& g, const wchar_t* state, Drive drive, int s
   return {state, 16, 16, Surface::Light, [&g, state, drive, shown](int x, int y) {
             Note& box = MakeNote(g, g.Handle(), x, y, 16, 16,
                                  {L"check_unchecked.png", L"check_checked.png",
-                                  L"check_mixed.png"});
+                                  L"check_mixed.png"},
+                                 Use::Command, L"Select row");
             box.SetImageIndex(0);
+            const std::wstring name = NameOf(L"ImageNote", L"check_box", state);
             // As a row's check box: a click checks or unchecks it.
-            g.OnClick(box.Handle(), [&box] { box.SetImageIndex(box.ImageIndex() == 1 ? 0 : 1); });
-            Demo(g, L"check_box", state, box.Handle(), drive);
+            g.Bind(name, TEvent::Click, [&box](TControlEvent&) {
+              box.SetImageIndex(box.ImageIndex() == 1 ? 0 : 1);
+            });
+            Demo(g, name, ComponentKind::ImageButton, L"check_box", state, box.Handle(), drive);
             if (shown >= 0) g.Script([&box, shown] { box.SetImageIndex(shown); });
           }};
 }
@@ -313,7 +379,10 @@ GalleryTile ScrollBar(TGalleryWindow& g, bool vertical, const wchar_t* state, Ba
             if (vertical) bar.SetPage(9, 10);  // a 46-pixel thumb, as for 9 of 49 rows
             bar.SetMax(vertical ? 40 : 60);
             bar.SetPosition(vertical ? 10 : 15);
-            g.AddDemo(vertical ? L"vscroll" : L"hscroll", state, bar.Handle());
+            const wchar_t* control = vertical ? L"vscroll" : L"hscroll";
+            g.Components().Add(NameOf(L"ScrollBar", control, state), ComponentKind::Other,
+                               bar.Handle());
+            g.AddDemo(control, state, bar.Handle());
             if (drive) g.Script([&bar, drive] { drive(bar); });
           }};
 }
@@ -356,10 +425,12 @@ GalleryCard ScrollBarCard(TGalleryWindow& g) {
 
 GalleryTile StepMarker(TGalleryWindow& g, const wchar_t* state, int picture) {
   return {state, 16, 16, Surface::Light, [&g, state, picture](int x, int y) {
+            // A picture-only indicator: no tab stop.
             Note& marker = MakeNote(g, g.Handle(), x, y, 16, 16,
-                                    {L"step_current.png", L"step_done.png"});
+                                    {L"step_current.png", L"step_done.png"}, Use::Picture);
             marker.SetImageIndex(picture);  // the uninstall window's step display chooses
-            Demo(g, L"step_marker", state, marker.Handle(), Nothing);
+            Demo(g, NameOf(L"ImageNote", L"step_marker", state), ComponentKind::ImageButton,
+                 L"step_marker", state, marker.Handle(), Nothing);
           }};
 }
 
@@ -367,7 +438,8 @@ GalleryTile Busy(TGalleryWindow& g, const wchar_t* control, const wchar_t* file,
   return {file, size, size, Surface::Light, [&g, control, file](int x, int y) {
             TGifPlayer& player = g.Make<TGifPlayer>();
             player.Create(g.Handle(), x, y, LoadSkinAnimation(file));
-            Demo(g, control, L"playing", player.Handle(), Nothing);
+            Demo(g, NameOf(L"GifPlayer", control, L"playing"), ComponentKind::Other, control,
+                 L"playing", player.Handle(), Nothing);
           }};
 }
 
@@ -392,6 +464,8 @@ GalleryTile Pages(TGalleryWindow& g, const wchar_t* state, int shown) {
                           kCategoryInk, LabelAlignment::Left);
             }
             note.SetTabIndex(shown);  // the owner shows the page it needs
+            g.Components().Add(NameOf(L"PageNote", L"page_note", state), ComponentKind::Other,
+                               note.Handle());
             g.AddDemo(L"page_note", state, note.Handle());
           }};
 }

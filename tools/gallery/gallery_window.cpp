@@ -44,29 +44,24 @@ constexpr COLORREF kGroupInk = RGB(0x4A, 0x55, 0x5C);
 constexpr COLORREF kMuted = RGB(0x7A, 0x86, 0x90);
 constexpr COLORREF kAccent = RGB(0x2D, 0x8C, 0xDB);
 
-HFONT MakeFont(int height, int weight, bool underline) {
-  return CreateFontW(height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+UniqueFont MakeFont(int height, int weight, bool underline) {
+  return UniqueFont(CreateFontW(height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
 }
 
 void Fill(HDC dc, const RECT& rect, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  const UniqueBrush brush(CreateSolidBrush(colour));
+  FillRect(dc, &rect, brush.get());
 }
 
 // A rounded rectangle filled with `fill` and framed with `border`.
 void RoundBox(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF border) {
-  const HBRUSH brush = CreateSolidBrush(fill);
-  const HPEN pen = CreatePen(PS_SOLID, 1, border);
-  const HGDIOBJ oldBrush = SelectObject(dc, brush);
-  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const UniqueBrush brush(CreateSolidBrush(fill));
+  const UniquePen pen(CreatePen(PS_SOLID, 1, border));
+  const SelectGuard brushSelected(dc, brush.get());
+  const SelectGuard penSelected(dc, pen.get());
   RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 }  // namespace
@@ -84,11 +79,9 @@ TGalleryWindow::TGalleryWindow(GalleryOptions options) : options_(std::move(opti
 }
 
 TGalleryWindow::~TGalleryWindow() {
-  // The controls go first: their windows are the gallery's children.
+  // The controls go first: their windows are the gallery's children. The fonts go last.
   owned_.clear();
   Destroy();
-  for (HFONT font : fonts_)
-    if (font != nullptr) DeleteObject(font);
 }
 
 bool TGalleryWindow::Create() {
@@ -136,8 +129,12 @@ void TGalleryWindow::AddDemoArea(const std::wstring& control, const std::wstring
   demos_.push_back({control, state, window, false, area});
 }
 
-void TGalleryWindow::OnClick(HWND control, std::function<void()> handler) {
-  clicks_.emplace_back(control, std::move(handler));
+bool TGalleryWindow::HandleEvent(TControlEvent& event) {
+  const Component* component = Components().FindByWindow(event.sender);
+  const std::wstring name = component != nullptr ? component->name : std::wstring(event.name);
+  if (!TWindowBase::HandleEvent(event)) return false;
+  eventLog_.push_back(name + L" " + EventName(event.kind));
+  return true;
 }
 
 void TGalleryWindow::Script(std::function<void()> step) { script_.push_back(std::move(step)); }
@@ -153,14 +150,6 @@ void TGalleryWindow::RunScript() {
 
 LRESULT TGalleryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) {
-        const HWND from = reinterpret_cast<HWND>(lParam);
-        for (const auto& [control, handler] : clicks_)
-          if (control == from) handler();
-        return 0;
-      }
-      break;
     case WM_TIMER:
       if (wParam == kManifestTimer) {
         KillTimer(Handle(), kManifestTimer);
@@ -226,12 +215,10 @@ bool TGalleryWindow::WriteManifest() const {
 }
 
 int TGalleryWindow::TextWidth(const std::wstring& text, GalleryFont font) const {
-  const HDC dc = GetDC(nullptr);
-  const HGDIOBJ old = SelectObject(dc, Font(font));
+  const WindowDc screen(nullptr);
+  const SelectGuard selected(screen.get(), Font(font));
   SIZE size = {};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
   return size.cx;
 }
 
@@ -375,22 +362,19 @@ bool TGalleryWindow::OnPaint(HDC dc, const RECT&) {
   BlendPicture(dc, logo_, 16, 6, 36, 36);
   for (const Card& card : cards_) RoundBox(dc, card.rect, kCardRadius, kCard, kCardBorder);
   for (const Chip& chip : chips_) DrawSurface(dc, chip);
-  for (const RECT& panel : placeholders_) {
-    const HPEN pen = CreatePen(PS_DOT, 1, kCardBorder);
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+  if (!placeholders_.empty()) {
+    const UniquePen pen(CreatePen(PS_DOT, 1, kCardBorder));
+    const SelectGuard penSelected(dc, pen.get());
+    const SelectGuard brushSelected(dc, GetStockObject(NULL_BRUSH));
+    for (const RECT& panel : placeholders_)
+      Rectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
   }
   SetBkMode(dc, TRANSPARENT);
   for (const Text& text : texts_) {
-    const HGDIOBJ old = SelectObject(dc, Font(text.font));
+    const SelectGuard selected(dc, Font(text.font));
     SetTextColor(dc, text.colour);
     RECT rect = text.rect;
     DrawTextW(dc, text.text.c_str(), static_cast<int>(text.text.size()), &rect, text.format);
-    SelectObject(dc, old);
   }
   return true;
 }

@@ -7,7 +7,10 @@
 // dialog header, the category column, the search box or a light surface) with the demo instances
 // on it and a caption under it. The gallery builds the page, shows it, then plays its script: the
 // mouse messages that bring each instance into its state (held_control.h). An instance is a whole
-// window or a part of one (a row or a header item of the list view). With a manifest path it then
+// window or a part of one (a row or a header item of the list view). Each instance's control is
+// named in the gallery's component table ("ImageNote_ActionTab_Normal"); what the gallery does
+// when a control raises an event is bound to that name, and every handler that runs is written
+// to the event log ("ImageNote_ActionTab_Normal Click"). With a manifest path it then
 // writes every instance's place on the screen to that file (JSON):
 //   {"window": {"x", "y", "w", "h"}, "instances": [{"control", "state", "x", "y", "w", "h"}, ...],
 //    "layout_faults": [text, ...]}
@@ -24,6 +27,7 @@
 
 #include "controls/dib_section.h"
 #include "controls/window_base.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
@@ -80,11 +84,13 @@ class TGalleryWindow : public TWindowBase {
   // A demo instance that is a part of `window`: `area`, in its client coordinates.
   void AddDemoArea(const std::wstring& control, const std::wstring& state, HWND window,
                    const RECT& area);
-  // What the gallery does, as the owner of `control`, when it is clicked (BN_CLICKED).
-  void OnClick(HWND control, std::function<void()> handler);
   // A step of the script; the steps run in order once the window is shown.
   void Script(std::function<void()> step);
-  HFONT Font(GalleryFont which) const { return fonts_[static_cast<int>(which)]; }
+  HFONT Font(GalleryFont which) const { return fonts_[static_cast<int>(which)].get(); }
+
+  // The handlers that ran, in order: the component's name, a blank and the event's name.
+  const std::vector<std::wstring>& EventLog() const { return eventLog_; }
+  bool HandleEvent(TControlEvent& event) override;
   // A new control id.
   UINT NextId() { return nextId_++; }
 
@@ -146,13 +152,13 @@ class TGalleryWindow : public TWindowBase {
   GalleryOptions options_;
   std::vector<std::unique_ptr<OwnedBase>> owned_;
   std::vector<Demo> demos_;
-  std::vector<std::pair<HWND, std::function<void()>>> clicks_;
   std::vector<std::function<void()>> script_;
   std::vector<Card> cards_;
   std::vector<Chip> chips_;
   std::vector<Text> texts_;
   std::vector<RECT> placeholders_;
-  HFONT fonts_[5] = {};
+  UniqueFont fonts_[5];
+  std::vector<std::wstring> eventLog_;
   DibSection slate_, header_, side_, logo_;
   UINT nextId_ = 100;
   // Cards whose lines or bottom do not fit: the manifest lists them ("layout_faults").

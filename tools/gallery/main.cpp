@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <string>
 
+#include "controls/message_loop.h"
 #include "gallery_window.h"
 
 namespace {
@@ -46,10 +47,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   tavik::TGalleryWindow gallery(options);
   if (!gallery.Create()) return 1;
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  // Tab, Shift+Tab, Space and Enter work among the gallery's controls.
+  return tavik::RunMessageLoop();
 }
