@@ -124,6 +124,7 @@ if(WIN32)
     tests/controls/page_note_test.cpp
     tests/controls/glow_label_test.cpp
     tests/controls/message_loop_test.cpp
+    tests/controls/gui_resources_test.cpp
   )
 endif()
 include(src/controls/list_view.cmake)
