@@ -17,6 +17,7 @@ TkvListView::TkvListView()
 TkvListView::~TkvListView() {
   if (source_ != nullptr && source_->Listener() == this) source_->SetListener(nullptr);
   const HWND list = Handle();
+  if (list != nullptr && IsWindow(list)) SetCheckBoxes(false);
   editorSubclass_.Detach();
   header_.Detach();
   list_.Detach();
@@ -224,6 +225,7 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       CloseEditor(false);
+      SetCheckBoxes(false);  // frees the state image list the list made for them
       break;
   }
   return list_.CallOriginal(message, wParam, lParam);

@@ -146,7 +146,9 @@ class TkvListView : public TListRowListener {
   int SelectedRow() const;
   // Selects and focuses a source row alone (-1: clears the selection) and brings it into view.
   void SelectRow(int row);
-  // Whether rows show check boxes (LVS_EX_CHECKBOXES); the row source holds their states.
+  // Whether rows show check boxes (LVS_EX_CHECKBOXES); the row source holds their states. Set
+  // them here, not with the style itself: the control frees the image list the list makes
+  // for them.
   bool CheckBoxes() const;
   void SetCheckBoxes(bool on);
 

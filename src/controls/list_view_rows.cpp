@@ -141,8 +141,15 @@ bool TkvListView::CheckBoxes() const {
 }
 
 void TkvListView::SetCheckBoxes(bool on) {
-  if (Handle() == nullptr) return;
+  if (Handle() == nullptr || on == CheckBoxes()) return;
+  // The list makes a state image list for its check boxes; as it shares image lists
+  // (LVS_SHAREIMAGELISTS), it never frees it: the control does, once the boxes go.
+  const HIMAGELIST state = on ? nullptr : ListView_GetImageList(Handle(), LVSIL_STATE);
   ListView_SetExtendedListViewStyleEx(Handle(), LVS_EX_CHECKBOXES, on ? LVS_EX_CHECKBOXES : 0);
+  if (state != nullptr) {
+    ListView_SetImageList(Handle(), nullptr, LVSIL_STATE);
+    ImageList_Destroy(state);
+  }
   InvalidateLayout();
   Invalidate();
 }

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/list_demo.h"
 #include "controls/gif_player.h"
 #include "controls/glow_label.h"
 #include "controls/image_note.h"
 #include "controls/list_scroll_bar.h"
+#include "controls/list_view.h"
 #include "controls/page_note.h"
 #include "controls/skin.h"
 #include "sys/handles.h"
@@ -250,8 +252,59 @@ std::vector<ControlCase> Cases() {
          player.Play();
          PaintBothWays(player.Handle());
        }},
-      // The grouped list view goes here: its rows, groups, header and editor, painted and
-      // scrolled, created and destroyed.
+      {"grouped list view",
+       [](HWND owner, HFONT) {
+         struct ListCase {
+           TListDemoResources resources;  // outlives the list, which shows its rows
+           TkvListView list;
+         };
+         auto made = std::make_shared<ListCase>();
+         made->list.Create(owner, 10, 130, 380, 110, 0);
+         TListDemoOptions options;
+         options.rows = 60;
+         FillListDemo(made->list, made->resources, options);
+         return std::shared_ptr<void>(made, &made->list);
+       },
+       [](HWND, void* control, int round) {
+         auto& list = As<TkvListView>(control);
+         auto& rows = *static_cast<TListRows*>(list.RowSource());
+         const HWND handle = list.Handle(), header = list.HeaderHandle();
+         // Every round goes through every state once (so that one warm-up round fills the
+         // list's caches): the rows change, are sorted both ways, checked and unchecked; groups
+         // are shown, folded, unfolded and hidden; the mouse goes over rows, cells and header.
+         rows.BeginUpdate();
+         rows.RemoveRow(0);
+         TListRow row;
+         row.texts = {L"Program " + std::to_wstring(round), L"Publisher", L"1.0", L"Remove",
+                      L"Homepage", std::to_wstring(round % 101), L"7", L"Note"};
+         row.group = 1 + (round + 3) % 3;
+         rows.AddRow(std::move(row));
+         rows.EndUpdate();
+         for (bool descending : {false, true}) {
+           rows.Sort([descending](const TListRow& a, const TListRow& b) {
+             return descending ? b.texts[0] < a.texts[0] : a.texts[0] < b.texts[0];
+           });
+           rows.SetAllChecked(descending);
+           list.SetOpenGroupDraw(!descending);
+           if (list.IsGroupHeaderRow(0)) {
+             list.ToggleGroup(0);
+             PaintBothWays(handle);
+             list.ToggleGroup(0);
+           }
+           for (int y : {30, 60, 90})
+             for (int x : {40, 120, 250, 360}) MouseAt(handle, WM_MOUSEMOVE, x, y);
+           MouseAt(header, WM_MOUSEMOVE, 40, 5);
+           MouseAt(header, WM_LBUTTONDOWN, 40, 5);
+           MouseAt(header, WM_LBUTTONUP, 40, 5);
+           SendMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, descending ? WHEEL_DELTA : -WHEEL_DELTA),
+                        MAKELPARAM(50, 50));
+           list.SelectRow((round + 60) % rows.RowCount());
+           PaintBothWays(handle);
+           PaintBothWays(header);
+           SendMessageW(handle, WM_MOUSELEAVE, 0, 0);
+           SendMessageW(header, WM_MOUSELEAVE, 0, 0);
+         }
+       }},
   };
 }
 
