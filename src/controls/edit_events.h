@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "controls/list_view_subclass.h"
+#include "controls/window_subclass.h"
 
 namespace tavik {
 

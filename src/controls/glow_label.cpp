@@ -38,13 +38,7 @@ bool TGlowLabel::Create(HWND parent, int x, int y, const wchar_t* caption, UINT 
   return true;
 }
 
-std::wstring TGlowLabel::Caption() const {
-  if (Handle() == nullptr) return std::wstring();
-  const int length = GetWindowTextLengthW(Handle());
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
-  return text;
-}
+std::wstring TGlowLabel::Caption() const { return WindowText(Handle()); }
 
 void TGlowLabel::SetCaption(const std::wstring& caption) {
   if (Handle() != nullptr) SetWindowTextW(Handle(), caption.c_str());

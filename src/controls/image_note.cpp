@@ -22,14 +22,6 @@ RECT BoundsInParent(HWND window) {
   return bounds;
 }
 
-std::wstring WindowText(HWND window) {
-  if (window == nullptr) return std::wstring();
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
-
 }  // namespace
 
 bool TImageNote::Create(HWND parent, int x, int y, int width, int height, UINT id, DWORD style,

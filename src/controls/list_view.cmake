@@ -11,7 +11,6 @@ target_sources(tavik_rule_tests PRIVATE
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE
-    src/controls/list_view_subclass.cpp
     src/controls/list_view_draw.cpp
     src/controls/list_view.cpp
     src/controls/list_view_header.cpp

@@ -43,7 +43,7 @@
 #include "controls/list_scroll_bar.h"
 #include "controls/list_view_draw.h"
 #include "controls/list_view_rules.h"
-#include "controls/list_view_subclass.h"
+#include "controls/window_subclass.h"
 #include "controls/control_event.h"
 
 namespace tavik {

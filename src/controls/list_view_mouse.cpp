@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/list_view.h"
+#include "controls/window_base.h"
 
 namespace tavik {
 
@@ -347,10 +348,7 @@ void TkvListView::CloseEditor(bool write) {
   // The row the editor was opened on, wherever it is now; gone rows take no text.
   const int row = source_ != nullptr ? source_->RowOfId(editorRowId_) : -1;
   if (write && row >= 0) {
-    const int length = GetWindowTextLengthW(editor_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(editor_, text.data(), length + 1)));
-    source_->SetText(row, editorColumn_, std::move(text));
+    source_->SetText(row, editorColumn_, WindowText(editor_));
   }
   if (GetFocus() == editor_) SetFocus(Handle());
   ShowWindow(editor_, SW_HIDE);

@@ -80,6 +80,7 @@ target_sources(tavik_rule_tests PRIVATE
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/window_base.cpp
+    src/controls/window_subclass.cpp
     src/controls/window_surface.cpp
     src/controls/window_timer.cpp
     src/controls/control_event.cpp

@@ -6,6 +6,14 @@ namespace {
 const wchar_t kReflectProperty[] = L"TavikReflectNotify";
 }  // namespace
 
+std::wstring WindowText(HWND window) {
+  if (window == nullptr) return std::wstring();
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
 void TWindowBase::SetReflectNotify(HWND control, bool reflect) {
   if (control == nullptr) return;
   if (reflect)

@@ -28,6 +28,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 #include "controls/component_table.h"
@@ -36,6 +37,9 @@
 #include "controls/window_timer.h"
 
 namespace tavik {
+
+// A window's text (its caption); empty for no window.
+std::wstring WindowText(HWND window);
 
 class TWindowBase {
  public:

@@ -1,5 +1,6 @@
-// TWindowSubclass: the grouped list view's hold on a window of another class (the list-view
-// control itself, its header and the in-place editor). It puts its own window procedure in
+// TWindowSubclass: a control's hold on a window of another class (the grouped list view holds
+// the list-view control, its header and its in-place editor; TEditEvents holds a standard edit).
+// It puts its own window procedure in
 // front of the window's, hands every message to a handler, and gives the original procedure
 // back when it lets go or the window is destroyed. No exception leaves the handler: one that
 // throws answers with the original procedure.

@@ -1,4 +1,4 @@
-#include "controls/list_view_subclass.h"
+#include "controls/window_subclass.h"
 
 #include <utility>
 
