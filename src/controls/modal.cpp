@@ -1,5 +1,7 @@
 #include "controls/modal.h"
 
+#include "controls/message_loop.h"
+
 namespace tavik {
 
 namespace {
@@ -27,10 +29,7 @@ bool RunLoop(HWND window, const ModalState& state, WPARAM& quitCode) {
       quitCode = msg.wParam;
       return false;
     }
-    if (!IsDialogMessageW(window, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    DispatchLoopMessage(msg);  // the modal window is the active one: its keys as a dialog's
   }
   return true;
 }
