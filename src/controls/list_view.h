@@ -15,7 +15,8 @@
 //   the row source (SetRowSource) and changes rows only through it; the source tells the list
 //   (TListRowListener) and the list redraws what changed: a changed row alone, or every row after
 //   RowsChanged, keeping the selection and an open editor on the same rows by their ids.
-// - The control raises its events to the window that holds it (control_event.h): ColumnClick,
+// - The control raises its events to the window that holds it (control_event.h), under the name
+//   that window's component table gives Handle(): ColumnClick,
 //   SelectItem, DblClick, ContextPopup, RowCheck, CheckBoxClick, ButtonClick, LabelClick,
 //   IconLabelClick, StarCaptionClick, MouseWheel, DrawSortColumnIcon. Rows in events are the
 //   source's rows. Sorting is the owner's: it sorts its rows on ColumnClick; the control only
