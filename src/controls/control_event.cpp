@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/window_base.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -35,13 +34,6 @@ const wchar_t* EventName(TEvent kind) {
     case TEvent::Timer: return L"Timer";
   }
   return L"?";
-}
-
-bool RaiseEvent(HWND sender, TControlEvent& event) {
-  if (sender == nullptr) return false;
-  event.sender = sender;
-  TWindowBase* owner = TWindowBase::FromHandle(GetAncestor(sender, GA_ROOT));
-  return owner != nullptr && owner->HandleEvent(event);
 }
 
 void TEventTable::Bind(std::wstring name, TEvent kind, Handler handler) {

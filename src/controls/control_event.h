@@ -67,7 +67,8 @@ struct TControlEvent {
 };
 
 // Raises `event` from the control `sender` to its owner (the root window holding it, when that
-// is a window of this program); false when no owner ran a handler for it.
+// is a window of this program); false when no owner ran a handler for it. Defined beside the
+// window base, which receives it.
 bool RaiseEvent(HWND sender, TControlEvent& event);
 
 // A window's handlers, by component name and event kind. Names compare with ASCII letters

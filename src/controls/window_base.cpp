@@ -14,6 +14,14 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The owner of a control is the window base of its root window.
+bool RaiseEvent(HWND sender, TControlEvent& event) {
+  if (sender == nullptr) return false;
+  event.sender = sender;
+  TWindowBase* owner = TWindowBase::FromHandle(GetAncestor(sender, GA_ROOT));
+  return owner != nullptr && owner->HandleEvent(event);
+}
+
 void TWindowBase::SetReflectNotify(HWND control, bool reflect) {
   if (control == nullptr) return;
   if (reflect)
