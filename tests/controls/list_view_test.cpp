@@ -868,5 +868,31 @@ TEST_F(ListViewTest, ColumnWidthChangesMoveTheCells) {
   EXPECT_TRUE(list.IsGroupHeaderRow(1)) << "group 1 collapsed: group 2's header follows";
 }
 
+
+// A search narrows 200 rows to a few while the list stands far down: the few rows show from the
+// top, the bar goes, and the selected row that is still there stays selected.
+TEST_F(ListViewTest, RefillWithFewerRowsShowsThemFromTheTop) {
+  FillDemo(200, false);
+  list.SelectRow(150);
+  ListView_EnsureVisible(Handle(), 199, FALSE);
+  ASSERT_GT(ListView_GetTopIndex(Handle()), 100);
+  const ListRowId kept = Rows().RowId(150);
+  Rows().BeginUpdate();
+  for (int row = Rows().RowCount() - 1; row >= 0; --row)
+    if (row % 40 != 30) Rows().RemoveRow(row);
+  Rows().EndUpdate();
+  UpdateWindow(owner.Handle());
+  EXPECT_EQ(ListView_GetItemCount(Handle()), 5);
+  EXPECT_EQ(ListView_GetTopIndex(Handle()), 0);
+  EXPECT_FALSE(IsWindowVisible(list.VerticalBar().Handle())) << "five rows fit";
+  EXPECT_EQ(list.SelectedRow(), Rows().RowOfId(kept));
+  EXPECT_EQ(Rows().RowOfId(kept), 3);
+  const DibSection printed = Print(Handle());
+  RECT last = {};
+  ListView_GetItemRect(Handle(), 4, &last, LVIR_BOUNDS);
+  EXPECT_EQ(Rgb(printed, 300, last.bottom - 1), Rgb(list.ItemGridColor()))
+      << "the fifth row's grid line, painted where it belongs";
+}
+
 }  // namespace
 }  // namespace tavik
