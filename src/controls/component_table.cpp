@@ -29,30 +29,30 @@ void TComponentTable::AddMenuItem(std::wstring name, HMENU menu, UINT commandId)
   entries_.push_back(std::move(component));
 }
 
-void TComponentTable::AddPicture(std::wstring name, const RECT& bounds, DibSection picture,
-                                 bool stretch) {
+TDecoration& TComponentTable::AddWindowless(std::wstring name, ComponentKind kind,
+                                            const RECT& bounds) {
   Component component;
   component.name = std::move(name);
-  component.kind = ComponentKind::Image;
+  component.kind = kind;
   component.bounds = component.placed = BoundsOf(bounds);
   component.base = client_;
   component.decoration = std::make_unique<TDecoration>();
-  component.decoration->picture = std::move(picture);
-  component.decoration->stretch = stretch;
   entries_.push_back(std::move(component));
+  return *entries_.back().decoration;
+}
+
+void TComponentTable::AddPicture(std::wstring name, const RECT& bounds, DibSection picture,
+                                 bool stretch) {
+  TDecoration& decoration = AddWindowless(std::move(name), ComponentKind::Image, bounds);
+  decoration.picture = std::move(picture);
+  decoration.stretch = stretch;
 }
 
 void TComponentTable::AddText(std::wstring name, const RECT& bounds, std::wstring text,
                               const TTextStyle& style) {
-  Component component;
-  component.name = std::move(name);
-  component.kind = ComponentKind::Label;
-  component.bounds = component.placed = BoundsOf(bounds);
-  component.base = client_;
-  component.decoration = std::make_unique<TDecoration>();
-  component.decoration->text = std::move(text);
-  component.decoration->style = style;
-  entries_.push_back(std::move(component));
+  TDecoration& decoration = AddWindowless(std::move(name), ComponentKind::Label, bounds);
+  decoration.text = std::move(text);
+  decoration.style = style;
 }
 
 const Component* TComponentTable::Find(std::wstring_view name) const {

@@ -117,6 +117,9 @@ class TComponentTable {
   void Clear() { entries_.clear(); }
 
  private:
+  // A windowless component at `bounds`, placed for the present client size; its decoration.
+  TDecoration& AddWindowless(std::wstring name, ComponentKind kind, const RECT& bounds);
+
   std::wstring name_;
   HWND window_ = nullptr;
   TExtent client_;
