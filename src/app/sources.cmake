@@ -1,0 +1,1 @@
+# The program: start-up, single instance, the main window and its commands.
