@@ -31,6 +31,15 @@ std::wstring WithTrailingBackslash(std::wstring_view folder) {
   return text;
 }
 
+// A server path as installers store it, often in quotes: the text between the first quote and
+// the next (or the end), or the trimmed text when it does not start with one.
+std::wstring UnquotedServerFile(std::wstring_view stored) {
+  std::wstring text = Trim(stored);
+  if (text.empty() || text.front() != L'"') return text;
+  const size_t close = text.find(L'"', 1);
+  return text.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+}
+
 }  // namespace
 
 std::unique_ptr<TSoftInfo> MakeExplorerToolbarRecord(std::wstring_view clsid,
@@ -39,8 +48,8 @@ std::unique_ptr<TSoftInfo> MakeExplorerToolbarRecord(std::wstring_view clsid,
   auto record = NewToolbarRecord(view64);
   record->DisplayName = name;
   record->ToolbarCLSID = clsid;
-  record->ToolbarFile = serverFile;
-  record->InstallLocation = FolderOfPath(serverFile);
+  record->ToolbarFile = UnquotedServerFile(serverFile);
+  record->InstallLocation = FolderOfPath(record->ToolbarFile);
   return record;
 }
 

@@ -18,7 +18,9 @@ namespace tavik {
 // (RootKey, KeyPath and UninstallString empty), size, date and icon unknown.
 //
 // Internet Explorer: the class identifier as found (braces included), the class's name, its
-// server file, and the file's folder (with trailing backslash) as InstallLocation.
+// server file (unquoted: the stored path is often in quotes), and the file's folder (with
+// trailing backslash) as InstallLocation. Variables in the path stay as stored, so that a folder
+// with "%" is refused by the safe-folder test.
 std::unique_ptr<TSoftInfo> MakeExplorerToolbarRecord(std::wstring_view clsid,
                                                      std::wstring_view name,
                                                      std::wstring_view serverFile, bool view64);

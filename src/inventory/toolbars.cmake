@@ -20,3 +20,11 @@ if(WIN32)
     TAVIK_TOOLBAR_FIXTURES="Z:${CMAKE_SOURCE_DIR}/tests/fixtures/toolbar")
 endif()
 list(APPEND TAVIK_FUZZERS install_rdf_fuzz)
+if(WIN32)
+  # The Firefox extensions walk over links, which only the host can make in a prefix.
+  add_test(NAME wine.inventory.toolbar_links
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/inventory/toolbar_links_test.py
+            --tests $<TARGET_FILE:tavik_platform_tests>
+            --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.inventory.toolbar_links PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
+endif()

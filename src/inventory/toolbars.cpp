@@ -13,6 +13,7 @@
 #include "inventory/toolbar_rules.h"
 #include "sys/file_ops.h"
 #include "sys/file_read.h"
+#include "sys/folder_entry.h"
 #include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/registry.h"
@@ -76,7 +77,9 @@ void AddFirefoxToolbars(TSoftInfoList& list) {
   const std::wstring extensions = FirefoxExtensionsFolder(
       firefox, profiles.ReadInteger(L"Profile0", L"IsRelative", 0),
       profiles.ReadString(L"Profile0", L"Path", L""));
-  if (!DirectoryExists(extensions)) return;
+  // No link is followed, neither the extensions folder nor an extension's folder or manifest:
+  // the record's file is what uninstalling the extension deletes, and it must be the profile's.
+  if (!IsPlainFolder(extensions)) return;
 
   WIN32_FIND_DATAW entry;
   UniqueFindHandle find(FindFirstFileW((extensions + L"\\*.*").c_str(), &entry));
@@ -85,9 +88,16 @@ void AddFirefoxToolbars(TSoftInfoList& list) {
     const std::wstring name = entry.cFileName;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..")
       continue;
+    if (!IsOwnFolderEntry(extensions, entry)) continue;
     const std::wstring folder = extensions + L"\\" + name;
+    WIN32_FIND_DATAW manifestEntry;
     const std::wstring manifest = folder + L"\\install.rdf";
-    if (!FileExists(manifest)) continue;
+    {
+      UniqueFindHandle manifestFind(FindFirstFileW(manifest.c_str(), &manifestEntry));
+      if (!manifestFind || (manifestEntry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !IsOwnFolderEntry(folder, manifestEntry))
+        continue;
+    }
     const std::wstring extensionName = ReadExtensionName(manifest);
     if (IsToolbarName(extensionName))
       list.push_back(MakeFirefoxToolbarRecord(extensionName, folder));

@@ -17,8 +17,9 @@ inline constexpr wchar_t kExplorerToolbarKeyPath[] =
 // Appends a record for each Internet Explorer toolbar registered in the view (the 64-bit view
 // with `view64`) whose server file lies in a safe folder (IsSafeFolder); without `view64`, and
 // when Firefox is installed, also one for each extension of the first Firefox profile whose name
-// says "toolbar". Then hides the repeated records among those it appended (the last of each stays)
-// and returns the list's count.
+// says "toolbar" (the walk follows no link: an extensions folder, extension folder or install.rdf
+// that is a junction or symbolic link gives no record). Then hides the repeated records among
+// those it appended (the last of each stays) and returns the list's count.
 size_t EnumerateToolbars(TSoftInfoList& list, bool view64);
 
 // Whether an uninstall key of HKEY_LOCAL_MACHINE (the process's own view) is named after Firefox.

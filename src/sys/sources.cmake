@@ -36,6 +36,7 @@ if(WIN32)
     src/sys/shortcut.cpp
     src/sys/app_data.cpp
     src/sys/file_read.cpp
+    src/sys/folder_entry.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp

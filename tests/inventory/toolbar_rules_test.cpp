@@ -40,6 +40,24 @@ TEST(ToolbarRecords, CarryTheToolbarAndTheDefaultsOfAProgram) {
   }
 }
 
+// Installers often store the server path in quotes; the record names the file itself.
+TEST(ToolbarRecords, TheServerPathIsUnquoted) {
+  struct Case { const wchar_t* stored; const wchar_t* file; const wchar_t* folder; } cases[] = {
+      {L"\"C:\\Program Files\\Tool\\bar.dll\"", L"C:\\Program Files\\Tool\\bar.dll",
+       L"C:\\Program Files\\Tool\\"},
+      {L" \"C:\\Tool\\bar.dll\"  ", L"C:\\Tool\\bar.dll", L"C:\\Tool\\"},
+      {L"\"C:\\Tool\\bar.dll", L"C:\\Tool\\bar.dll", L"C:\\Tool\\"},  // no closing quote
+      {L"C:\\Tool\\bar.dll", L"C:\\Tool\\bar.dll", L"C:\\Tool\\"},
+      {L"\"\"", L"", L""},
+      {L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    auto record = MakeExplorerToolbarRecord(L"{AB-1}", L"Tavik Bar", c.stored, false);
+    EXPECT_EQ(record->ToolbarFile, c.file) << ToUtf8(c.stored);
+    EXPECT_EQ(record->InstallLocation, c.folder) << ToUtf8(c.stored);
+  }
+}
+
 TEST(ToolbarRecords, NamesAndFirefoxFolders) {
   EXPECT_TRUE(IsToolbarName(L"Tavik TOOLBAR"));
   EXPECT_TRUE(IsToolbarName(L"mytoolbarhelper"));

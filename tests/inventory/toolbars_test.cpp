@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,41 @@ TEST_F(ToolbarsOfExplorer, ServersOutsideAProgramFolderAreNotListed) {
   EXPECT_TRUE(WithClass(list, L"{7A3C0E11-7B00-4000-8000-0000000000C9}").empty());
 }
 
+// A server path stored in quotes, as installers often write it, names the same file: the toolbar
+// is listed with the path unquoted. The quotes do not get a folder past the safe-folder test.
+TEST_F(ToolbarsOfExplorer, AQuotedServerPathIsUnquoted) {
+  ScratchTree folder(programFiles + L"\\TavikTest Bar");
+  ASSERT_TRUE(folder.Usable());
+  folder.Write(L"bar.dll", "MZ");
+  const std::wstring file = folder / L"bar.dll";
+  struct Case { const wchar_t* clsid; std::wstring server; DWORD type; bool listed; } cases[] = {
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F1}", L"\"" + file + L"\"", REG_SZ, true},
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F2}", L"  \"" + file + L"\" ", REG_SZ, true},
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F3}", L"\"" + file + L"\"", REG_EXPAND_SZ, true},
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F4}", L"\"" + WindowsFolder() + L"\\tavikbar.dll\"",
+       REG_SZ, false},
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F5}", L"\"%ProgramFiles%\\TavikTest Bar\\bar.dll\"",
+       REG_EXPAND_SZ, false},
+      {L"{7A3C0E11-7B00-4000-8000-0000000000F6}", L"\"\"", REG_SZ, false},
+  };
+  std::vector<std::unique_ptr<ClassKey>> classes;
+  std::vector<std::unique_ptr<ScratchValue>> values;
+  for (const auto& c : cases) {
+    classes.push_back(std::make_unique<ClassKey>(c.clsid, L"TavikTest Quoted", c.server.c_str(),
+                                                 false, c.type));
+    values.push_back(std::make_unique<ScratchValue>(HKEY_CURRENT_USER, kToolbarKey, c.clsid, false));
+  }
+  TSoftInfoList list;
+  EnumerateToolbars(list, false);
+  for (const auto& c : cases) {
+    auto records = WithClass(list, c.clsid);
+    ASSERT_EQ(records.size(), c.listed ? 1u : 0u) << ToUtf8(c.server);
+    if (!c.listed) continue;
+    EXPECT_EQ(records[0]->ToolbarFile, file) << ToUtf8(c.server);
+    EXPECT_EQ(records[0]->InstallLocation, folder.Path() + L"\\") << ToUtf8(c.server);
+  }
+}
+
 TEST_F(ToolbarsOfExplorer, EachViewReadsItsOwnClasses) {
   ScratchTree folder(programFiles + L"\\TavikTest Bar");
   ASSERT_TRUE(folder.Usable());
@@ -457,6 +493,42 @@ TEST_F(ToolbarsOfFirefox, AProfileWithoutPathNamesNoFolder) {
   }
   SetCurrentDirectoryW(saved);
   EXPECT_TRUE(root.Usable() && mozilla.Usable());
+}
+
+// Links made by the host (wine.inventory.toolbar_links): an extension folder that is a link, an
+// install.rdf that is a link, and a profile whose extensions folder is a link all lead outside the
+// profile; uninstalling such a "toolbar" would delete a file there. None of them is listed.
+TEST_F(ToolbarsOfFirefox, LinksAreNotFollowed) {
+  const char* base = std::getenv("TAVIK_TOOLBAR_LINK_FOLDER");
+  if (!base) GTEST_SKIP() << "needs links made by the host (wine.inventory.toolbar_links)";
+  const std::wstring tree = FromUtf8(base);
+  const DWORD link = GetFileAttributesW((tree + L"\\linked-profile\\extensions").c_str());
+  ASSERT_NE(link, INVALID_FILE_ATTRIBUTES) << "the host made no links";
+  EXPECT_EQ(link & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+            DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  ASSERT_TRUE(FileExists(tree + L"\\profile\\extensions\\filelink@tavik.test\\install.rdf"));
+
+  ScratchTree mozilla(appData + L"\\Mozilla");
+  ASSERT_TRUE(mozilla.Usable());
+  ScratchKey firefox(HKEY_LOCAL_MACHINE, firefoxKey, false);
+  struct Case { const wchar_t* profile; std::vector<std::wstring> listed; } cases[] = {
+      {L"profile", {L"Tavik Real Toolbar (Firefox)"}},
+      {L"linked-profile", {}},
+  };
+  for (const auto& c : cases) {
+    mozilla.Write(L"Firefox\\profiles.ini",
+                  "[Profile0]\r\nIsRelative=0\r\nPath=" + ToUtf8(tree + L"\\" + c.profile) + "\r\n");
+    TSoftInfoList list;
+    EnumerateToolbars(list, false);
+    std::vector<std::wstring> listed;
+    for (const auto& r : list) {
+      if (!EndsWithIgnoreCase(r->ToolbarFile, L"install.rdf")) continue;
+      listed.push_back(r->DisplayName);
+      EXPECT_TRUE(StartsWithIgnoreCase(r->ToolbarFile, tree + L"\\profile\\extensions\\real@"))
+          << ToUtf8(c.profile) << ": " << ToUtf8(r->ToolbarFile);
+    }
+    EXPECT_EQ(listed, c.listed) << ToUtf8(c.profile);
+  }
 }
 
 TEST(ToolbarExtensionName, ReadFromTheFile) {

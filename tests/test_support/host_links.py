@@ -13,7 +13,7 @@ import sys
 
 
 def run_over_links(folder, files, links, variable, test):
-    """folder: the tree's name under drive C; files: (relative path, size) pairs; links:
+    """folder: the tree's name under drive C; files: (relative path, size or bytes) pairs; links:
     (relative path, target) pairs; variable: the environment variable that names the tree;
     test: the gtest name to run. Returns the process exit status."""
     parser = argparse.ArgumentParser()
@@ -27,7 +27,7 @@ def run_over_links(folder, files, links, variable, test):
     for path, size in files:
         os.makedirs(os.path.dirname(os.path.join(base, path)), exist_ok=True)
         with open(os.path.join(base, path), "wb") as f:
-            f.write(b"x" * size)
+            f.write(size if isinstance(size, bytes) else b"x" * size)
     for path, target in links:
         os.symlink(target, os.path.join(base, path))
 
