@@ -5,6 +5,8 @@
 #include "inventory/cache_digest.h"
 #include "inventory/folder_size.h"
 #include "inventory/program_attributes.h"
+#include "inventory/program_image_lists.h"
+#include "inventory/software_cache_file.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
 #include "sys/locale.h"
@@ -45,6 +47,11 @@ TAnalysisThread::TAnalysisThread()
     : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       idleEvent_(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
 
+bool TAnalysisThread::Idle() const {
+  // Without its event the thread never runs a pass (Resume refuses to start it).
+  return !idleEvent_ || WaitForSingleObject(idleEvent_.get(), 0) == WAIT_OBJECT_0;
+}
+
 TAnalysisThread::~TAnalysisThread() {
   if (!Idle()) AbortPass();
   Terminate();
@@ -60,7 +67,6 @@ void TAnalysisThread::SetTargets(InventoryRowSink* listView, TSoftInfoList* reco
   largeImages_ = largeImages;
   spareImages_ = spareImages;
   cacheFile_ = std::move(cacheFile);
-  idle_ = true;
   stopping_ = false;
   SetEvent(idleEvent_.get());
 }
@@ -71,15 +77,18 @@ bool TAnalysisThread::Resume() {
   if (!wake_ || !idleEvent_) return false;
   thread_.reset(reinterpret_cast<HANDLE>(
       _beginthreadex(nullptr, 0, &TAnalysisThread::ThreadMain, this, 0, nullptr)));
+  // A pass asked for before would never end: the request is dropped.
+  if (!thread_) SetEvent(idleEvent_.get());
   return thread_.operator bool();
 }
 
 void TAnalysisThread::StartPass() {
-  // Only the worker sets idle_ again, at the end of a pass; a pass that runs absorbs the request.
-  if (!idle_.load()) return;
+  // A pass that runs absorbs the request; so does a worker that could not be started, since a
+  // pass asked of it would never end.
+  if (!Idle() || (resumed_ && !thread_)) return;
   stopping_ = false;
+  // Only the worker sets the event again, at the end of the pass this asks for.
   ResetEvent(idleEvent_.get());
-  idle_ = false;
   SetEvent(wake_.get());
 }
 
@@ -89,7 +98,7 @@ bool TAnalysisThread::WaitUntilIdle(DWORD timeoutMs) {
   if (Idle()) return true;
   // Without a worker no pass can end.
   if (!thread_) return false;
-  return WaitServingHandOvers(idleEvent_.get(), timeoutMs) && Idle();
+  return WaitServingHandOvers(idleEvent_.get(), timeoutMs);
 }
 
 void TAnalysisThread::Terminate() {
@@ -106,7 +115,7 @@ void TAnalysisThread::Execute() {
   while (!terminated_.load()) {
     WaitForSingleObject(wake_.get(), kPollMilliseconds);
     if (terminated_.load()) break;
-    if (idle_.load()) continue;
+    if (Idle()) continue;
     try {
       RunPass();
     } catch (...) {
@@ -114,14 +123,13 @@ void TAnalysisThread::Execute() {
     }
     smallIcon_.reset();
     largeIcon_.reset();
-    idle_ = true;
     SetEvent(idleEvent_.get());
   }
 }
 
 void TAnalysisThread::RunPass() {
   cache_.Clear();
-  if (!cacheFile_.empty() && FileExists(cacheFile_)) cache_.LoadFromFile(cacheFile_);
+  const CacheFileLoad load = LoadCacheFile(cacheFile_, cache_);
   currentIndex_ = -1;
   result_ = AnalysisResult();
 
@@ -138,7 +146,11 @@ void TAnalysisThread::RunPass() {
       largeIcon_.reset();
     }
   }
-  if (!cacheFile_.empty()) cache_.SaveToFile(cacheFile_);
+  // A cache that is there but could not be read is left as it is: saving would replace every
+  // other program's entry with this pass's. The folders are made again for each save, so a data
+  // folder deleted while the program runs comes back.
+  if (load != CacheFileLoad::Unreadable && MakeCacheFolder(cacheFile_))
+    cache_.SaveToFile(cacheFile_);
   cache_.Clear();
 }
 
@@ -171,12 +183,8 @@ void TAnalysisThread::ApplyResult() {
     return;
   try {
     TSoftInfo& record = *(*records_)[size_t(currentIndex_)];
-    int32_t newImageIndex = 0;
-    if (smallIcon_ && largeIcon_ && smallImages_ && largeImages_ &&
-        ImageList_AddIcon(smallImages_, smallIcon_.get()) >= 0) {
-      ImageList_AddIcon(largeImages_, largeIcon_.get());
-      newImageIndex = ImageList_GetImageCount(smallImages_) - 1;
-    }
+    const int32_t newImageIndex =
+        AddProgramIcons(smallImages_, largeImages_, smallIcon_.get(), largeIcon_.get());
     if (StoreAnalysisResult(record, result_, newImageIndex, cache_, UserDecimalSeparator())) {
       Md5Hasher hasher;
       cache_.WriteString(record.DisplayName, cache_key::kMD5,

@@ -8,7 +8,13 @@
 //
 // The record list is shared: the worker only reads it, and only the interface thread changes
 // records, in ApplyResult while the worker waits for it, or while no pass runs. Whoever changes
-// the list otherwise first stops a running pass with AbortPass and waits with WaitUntilIdle.
+// the list otherwise first stops a running pass with AbortPass and waits with WaitUntilIdle, and
+// changes nothing when that wait fails.
+//
+// "Idle" has one source: a manual-reset event, set while no pass is wanted or running. Only
+// StartPass (interface thread) resets it, and only the worker sets it again, at the end of the
+// pass that the reset asked for; so a pass asked for the moment the previous one ends is waited
+// for like any other.
 #pragma once
 
 #include <windows.h>
@@ -54,14 +60,17 @@ class TAnalysisThread {
   // False when the worker could not be started.
   bool Resume();
 
-  // Asks for a pass; the worker begins it at once. A request while a pass runs changes nothing.
+  // Asks for a pass; the worker begins it at once. A request while a pass runs changes nothing,
+  // and so does one when the worker could not be started (Resume gave false): no pass could end.
+  // Interface thread only.
   void StartPass();
   // Asks a running pass to stop at its next record; it still saves the cache.
   void AbortPass();
   // True when no pass is wanted or running.
-  bool Idle() const { return idle_.load(); }
+  bool Idle() const;
   bool Stopping() const { return stopping_.load(); }
-  // Waits until no pass runs, serving the hand-overs meanwhile; false after `timeoutMs`.
+  // Waits until no pass runs, serving the hand-overs meanwhile. False after `timeoutMs`, and when
+  // a pass is wanted but no worker runs to carry it out (StartPass before a Resume that failed).
   bool WaitUntilIdle(DWORD timeoutMs);
   // Asks the worker to end after its current cycle (a running pass finishes or stops first).
   void Terminate();
@@ -79,10 +88,9 @@ class TAnalysisThread {
 
   InterfaceThreadHandOver handOver_;
   UniqueKernelHandle wake_;       // auto-reset: a pass was asked for, or the end
-  UniqueKernelHandle idleEvent_;  // manual-reset: set while Idle
+  UniqueKernelHandle idleEvent_;  // manual-reset: set while Idle, the only record of it
   UniqueKernelHandle thread_;
   bool resumed_ = false;
-  std::atomic<bool> idle_{true};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> terminated_{false};
 

@@ -32,6 +32,7 @@ if(WIN32)
     tests/inventory/analysis_thread_test.cpp
     tests/inventory/cache_digest_test.cpp
     tests/inventory/folder_size_test.cpp
+    tests/inventory/program_image_lists_test.cpp
     tests/inventory/software_info_test.cpp
   )
 

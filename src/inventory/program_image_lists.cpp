@@ -20,6 +20,21 @@ UniqueImageList CreateProgramImageList(int iconSize) {
   return list;
 }
 
+int32_t AddProgramIcons(HIMAGELIST smallImages, HIMAGELIST largeImages, HICON smallIcon,
+                        HICON largeIcon) {
+  if (!smallImages || !largeImages || !smallIcon || !largeIcon) return 0;
+  // Index 0 is the default icon's, so a list without it has no index to give.
+  const int count = ImageList_GetImageCount(smallImages);
+  if (count < 1 || count != ImageList_GetImageCount(largeImages)) return 0;
+  const int small = ImageList_AddIcon(smallImages, smallIcon);
+  const int large = small >= 0 ? ImageList_AddIcon(largeImages, largeIcon) : -1;
+  if (small == count && large == count) return count;
+  // Taken back by count, not by index: an add that fails may still have grown its list.
+  for (HIMAGELIST list : {smallImages, largeImages})
+    if (ImageList_GetImageCount(list) > count) ImageList_SetImageCount(list, UINT(count));
+  return 0;
+}
+
 ProgramImageLists::ProgramImageLists()
     : Small(CreateProgramImageList(16)),
       Large(CreateProgramImageList(32)),

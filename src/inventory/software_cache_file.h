@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "i18n/ext_ini_file.h"
 #include "inventory/soft_info.h"
 #include "inventory/software_cache.h"
 
@@ -11,6 +12,17 @@ namespace tavik {
 // "<application data>\Tavik\Tavik Uninstaller\SoftwareCache.ini" (the folders are made when
 // missing); empty when the system names no application-data folder.
 std::wstring SoftwareCachePath();
+
+// Makes the missing folders of the cache file's path, each level in turn (the program's data
+// folder may be deleted while it runs); true when the file's folder exists afterwards.
+bool MakeCacheFolder(const std::wstring& cacheFile);
+
+// How reading a cache file went: there is none (yet), it was read, or it is there and could not
+// be read (another program holds it open for writing, it is too large, it is a folder ...).
+enum class CacheFileLoad { Missing, Loaded, Unreadable };
+// Replaces `cache` by the file's document; an empty path is Missing. On Missing and Unreadable
+// `cache` is left as it was.
+CacheFileLoad LoadCacheFile(const std::wstring& cacheFile, TExtIniFile& cache);
 
 // The user's decimal separator, short date format, year and local time.
 CacheReadFormats UserCacheFormats();

@@ -52,16 +52,17 @@ int TSoftwareInfo::ShowCategory(InventoryRowSink* listView, int kind, const std:
   return -1;
 }
 
-void TSoftwareInfo::StopAnalysis() {
+bool TSoftwareInfo::StopAnalysis() {
+  if (analysisThread_->Idle()) return true;
   analysisThread_->AbortPass();
-  analysisThread_->WaitUntilIdle(INFINITE);
+  return analysisThread_->WaitUntilIdle(INFINITE);
 }
 
 void TSoftwareInfo::Refresh() {
   // The enumeration does not touch the records, so it runs while the pass still goes on.
   TSoftInfoList fresh;
   CollectInstalledPrograms(fresh);
-  StopAnalysis();
+  if (!StopAnalysis()) return;
   ApplyCacheFile(records_, cacheFile_);
   ReconcileRecords(records_, std::move(fresh));
   analysisThread_->StartPass();
@@ -71,16 +72,19 @@ bool TSoftwareInfo::RemoveEntry(size_t index) {
   if (index >= records_.size() || records_[index]->Hidden) return false;
   const TSoftInfo& record = *records_[index];
   if (!IsEntryBelowUninstallKey(record.KeyPath)) return false;
-  if (!DeleteRegKeyByName(record.RootKey, record.KeyPath, record.Is64Bit)) return false;
-  StopAnalysis();
-  records_[index]->Hidden = true;
-  analysisThread_->StartPass();
-  return true;
+  // The pass reads Hidden: it stops before the key goes, so that a key is never deleted for a
+  // record that then cannot be hidden.
+  const bool wasRunning = !analysisThread_->Idle();
+  if (!StopAnalysis()) return false;
+  const bool removed = DeleteRegKeyByName(record.RootKey, record.KeyPath, record.Is64Bit);
+  if (removed) records_[index]->Hidden = true;
+  if (wasRunning) analysisThread_->StartPass();
+  return removed;
 }
 
 void TSoftwareInfo::ApplyCache() {
   const bool wasRunning = !analysisThread_->Idle();
-  StopAnalysis();
+  if (!StopAnalysis()) return;
   ApplyCacheFile(records_, cacheFile_);
   if (wasRunning) analysisThread_->StartPass();
 }

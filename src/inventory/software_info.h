@@ -6,7 +6,8 @@
 //
 // All of it runs on the interface thread. Whatever changes the records outside the analysis's
 // own hand-over (the cache, a refresh, a removed entry) first stops a running pass and waits
-// until the thread is idle, then changes them, then starts a new pass.
+// until the thread is idle, then changes them, then starts a new pass. When that wait fails the
+// records are not changed at all: each operation below says what its caller then gets.
 #pragma once
 
 #include <windows.h>
@@ -43,13 +44,18 @@ class TSoftwareInfo {
   // whose name contains `search`, in record order; returns -1. A missing list does nothing.
   int ShowCategory(InventoryRowSink* listView, int kind, const std::wstring& search);
   // Reconciles the records with a fresh enumeration (ReconcileRecords) after applying the cache
-  // to them, then starts a pass for the new records.
+  // to them, then starts a pass for the new records. When a running pass cannot be waited for,
+  // the records stay as they are (new programs are not added, gone ones not hidden); a later
+  // Refresh tries again.
   void Refresh();
   // Deletes the uninstall key of a visible record (with its subkeys, in the record's view) and
   // hides the record. False for an index past the end, a hidden record, a record without a key
   // of its own below the Uninstall key, or a key that cannot be deleted; the record then stays.
+  // A running pass is stopped first and started again afterwards; when it cannot be waited for,
+  // nothing is deleted and the result is false.
   bool RemoveEntry(size_t index);
-  // Fills the visible records from the software cache (entries whose digest matches).
+  // Fills the visible records from the software cache (entries whose digest matches). Nothing is
+  // filled when a running pass cannot be waited for.
   void ApplyCache();
 
   // Starts an analysis pass when none runs.
@@ -68,8 +74,9 @@ class TSoftwareInfo {
   CategoryThresholds Thresholds;
 
  private:
-  // Stops a running pass and waits until the thread is idle.
-  void StopAnalysis();
+  // Stops a running pass and waits until the thread is idle; false when it is not, and the
+  // records must then not be changed.
+  bool StopAnalysis();
 
   TSoftInfoList records_;
   HIMAGELIST smallImages_ = nullptr;

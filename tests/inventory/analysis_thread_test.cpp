@@ -11,6 +11,8 @@
 #include "inventory/cache_digest.h"
 #include "inventory/program_image_lists.h"
 #include "inventory/software_info.h"
+#include "sys/file_ops.h"
+#include "sys/folders.h"
 #include "sys/locale.h"
 #include "sys/text.h"
 
@@ -184,6 +186,134 @@ TEST_F(AnalysisPass, AStoppedPassStillSavesTheCache) {
     ASSERT_FALSE(analysed.empty()) << "no program was analysed";
   }
   EXPECT_EQ(Cache().ReadString(analysed, L"size", L""), L"3000") << ToUtf8(analysed);
+}
+
+// The first `count` bytes of a file (the whole of a large one would not fit in memory).
+std::string FileHead(const std::wstring& path, size_t count) {
+  std::string bytes(count, '\0');
+  DWORD read = 0;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  ReadFile(file, bytes.data(), DWORD(count), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+// A cache file that is there but cannot be read is left as it is: the pass keeps what it found
+// in the records and saves nothing over the file (it would lose every other program's entry).
+TEST_F(AnalysisPass, ACacheThatCannotBeReadIsNotSavedOver) {
+  programs_.WriteFile(L"Kept\\data.bin", 2000);
+  ProgramEntry entry(L"TavikTest Kept", L"TavikTest Kept",
+                     L"\"" + programs_.In(L"Kept\\unins.exe") + L"\"");
+  const std::string entries = "[TavikTest Other]\r\nsize=77\r\nMD5=0123\r\n\r\n";
+  struct Case { const char* what; bool held; int64_t size; } cases[] = {
+      // Another program has it open for writing: it cannot be opened to be read.
+      {"held open for writing", true, 0},
+      // Larger than any cache the program reads.
+      {"too large to be read", false, 600LL << 20},
+  };
+  for (const auto& c : cases) {
+    HANDLE file = CreateFileW(CachePath().c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.what;
+    DWORD written = 0;
+    WriteFile(file, entries.data(), DWORD(entries.size()), &written, nullptr);
+    if (c.size) {
+      LARGE_INTEGER end;
+      end.QuadPart = c.size;
+      EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    }
+    if (!c.held) {
+      CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
+    {
+      auto info = Start(true);
+      ASSERT_TRUE(info->WaitForAnalysis(kPassTimeoutMs)) << c.what;
+      const int index = RecordIndexOf(info->Records(), entry);
+      ASSERT_GE(index, 0) << c.what;
+      EXPECT_EQ(info->Records()[size_t(index)]->Size, 2000) << c.what;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(GetFileAttributesExW(CachePath().c_str(), GetFileExInfoStandard, &data)) << c.what;
+    const int64_t size = int64_t((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    EXPECT_EQ(size, c.size ? c.size : int64_t(entries.size())) << c.what;
+    EXPECT_EQ(FileHead(CachePath(), entries.size()), entries) << c.what;
+    DeleteFileW(CachePath().c_str());
+  }
+  // A cache that does not exist yet is written.
+  AnalyseOnce();
+  EXPECT_EQ(Cache().ReadString(L"TavikTest Kept", L"size", L""), L"2000");
+}
+
+// The cache's folder is made again by the next pass when it was deleted while the program runs.
+TEST_F(AnalysisPass, AFolderOfTheCacheDeletedMeanwhileIsMadeAgain) {
+  const std::wstring cache = cacheFolder_.In(L"Tavik\\Tavik Uninstaller\\SoftwareCache.ini");
+  auto info = std::make_unique<TSoftwareInfo>(&rows_, images_.Small.get(), images_.Large.get(),
+                                              images_.Huge.get(), cache, L"1 Item", L"%d Items",
+                                              true);
+  ASSERT_TRUE(info->WaitForAnalysis(kPassTimeoutMs));
+  ASSERT_TRUE(FileExists(cache)) << "the first pass makes the folders";
+  std::vector<std::unique_ptr<ProgramEntry>> installed;
+  for (int round = 0; round < 2; ++round) {
+    // Round 0: the whole data folder goes; round 1: only the innermost one.
+    const std::wstring gone =
+        round == 0 ? cacheFolder_.Path() : cacheFolder_.In(L"Tavik\\Tavik Uninstaller");
+    ASSERT_TRUE(DeleteFolderTree(gone)) << round;
+    ASSERT_FALSE(DirectoryExists(gone)) << round;
+    // A program installed meanwhile, which the next pass measures and writes to the cache.
+    const std::wstring name = L"TavikTest Again " + std::to_wstring(round);
+    programs_.WriteFile(name + L"\\data.bin", 300 + round);
+    installed.push_back(std::make_unique<ProgramEntry>(
+        name, name, L"\"" + programs_.In(name + L"\\unins.exe") + L"\""));
+    info->Refresh();
+    ASSERT_TRUE(info->WaitForAnalysis(kPassTimeoutMs)) << round;
+    TExtIniFile saved;
+    EXPECT_TRUE(saved.LoadFromFile(cache)) << round;
+    EXPECT_EQ(saved.ReadString(name, L"size", L""), std::to_wstring(300 + round)) << round;
+  }
+}
+
+// The thread's idle state when passes are asked for back to back: a pass asked for the moment the
+// previous one ends must be waited for like any other, or whoever waits for it goes on to change
+// the records while the worker reads them.
+TEST(AnalysisThreadIdle, APassAskedForAsTheLastOneEndsIsWaitedFor) {
+  TSoftInfoList records;  // nothing to analyse: each pass ends at once
+  InventoryRowList rows;
+  TAnalysisThread thread;
+  thread.SetTargets(&rows, &records, nullptr, nullptr, nullptr, L"");
+  ASSERT_TRUE(thread.Resume());
+  for (int round = 0; round < 3000; ++round) {
+    thread.StartPass();
+    // Ask again the moment the pass says it has ended.
+    const DWORD start = GetTickCount();
+    while (!thread.Idle() && GetTickCount() - start < 10000) {
+    }
+    ASSERT_TRUE(thread.Idle()) << "round " << round << ": the pass did not end";
+    thread.StartPass();
+    ASSERT_TRUE(thread.WaitUntilIdle(10000)) << "round " << round;
+    ASSERT_TRUE(thread.Idle()) << "round " << round;
+  }
+}
+
+// A thread whose worker never ran: a pass asked for cannot end, and the wait says so.
+TEST(AnalysisThreadIdle, WithoutAWorkerNoWaitSucceedsForAPass) {
+  TSoftInfoList records;
+  InventoryRowList rows;
+  TAnalysisThread thread;
+  thread.SetTargets(&rows, &records, nullptr, nullptr, nullptr, L"");
+  EXPECT_TRUE(thread.Idle());
+  EXPECT_TRUE(thread.WaitUntilIdle(0));
+  thread.StartPass();
+  EXPECT_FALSE(thread.Idle());
+  EXPECT_FALSE(thread.WaitUntilIdle(50));
+  // Its worker, started late, carries the pass out.
+  ASSERT_TRUE(thread.Resume());
+  EXPECT_TRUE(thread.WaitUntilIdle(10000));
 }
 
 }  // namespace
