@@ -2,11 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "inventory/app_frame.h"
+#include "inventory/toolbar_rules.h"
 #include "inventory/toolbars.h"
 #include "inventory/uninstall_entry.h"
 #include "sys/folders.h"
+#include "sys/key_identity.h"
+#include "sys/key_values.h"
 #include "sys/locale.h"
+#include "sys/parallel_for.h"
 #include "sys/registry.h"
 #include "sys/text.h"
 #include "sys/wow64.h"
@@ -15,20 +23,28 @@ namespace tavik {
 
 namespace {
 
-std::wstring StringValue(HKEY key, const wchar_t* name) {
+// The most names ReadEntry asks one key for.
+constexpr size_t kEntryValueNames = 14;
+// Each key costs a few registry calls and a folder look-up, nearly all of it waiting on the
+// system (under Wine, round trips to its server): a level of keys is read by this many threads
+// when it has at least kKeysPerReader keys for each.
+constexpr unsigned kReaders = 4;
+constexpr size_t kKeysPerReader = 8;
+
+std::wstring StringValue(const TKeyValues& values, const wchar_t* name) {
   std::wstring value;
-  ReadStringValue(key, name, value);
+  values.String(name, value);
   return value;
 }
 
-int64_t IntegerValue(HKEY key, const wchar_t* name) {
+int64_t IntegerValue(const TKeyValues& values, const wchar_t* name) {
   int64_t value = 0;
-  ReadIntegerValue(key, name, value);
+  values.Integer(name, value);
   return value;
 }
 
 // Reads one candidate entry; nothing when it is not a program.
-std::unique_ptr<TSoftInfo> ReadEntry(HKEY key, std::wstring_view rootName,
+std::unique_ptr<TSoftInfo> ReadEntry(const TKeyValues& key, std::wstring_view rootName,
                                      const std::wstring& keyPath, bool view64, TDateTime now,
                                      const RecordFormats& formats) {
   UninstallEntryValues values;
@@ -58,6 +74,125 @@ std::unique_ptr<TSoftInfo> ReadEntry(HKEY key, std::wstring_view rootName,
   return record;
 }
 
+std::wstring_view RootName(HKEY root) {
+  return root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE" : L"HKEY_CURRENT_USER";
+}
+
+// What one key of the walk gave: the program it describes, if any, and its subkeys' names with
+// the key kept open to open them.
+struct CandidateKey {
+  std::unique_ptr<TSoftInfo> record;
+  std::vector<std::wstring> subkeys;
+  UniqueKey handle;
+};
+
+// The walk over one root's Uninstall key in one view: its programs in the order of discovery, and
+// the names of the Uninstall key's own subkeys.
+struct UninstallWalk {
+  HKEY root;
+  bool view64;
+  // The walk (by index) over the same key in the other view, when the views share it: its
+  // records are taken again instead of being read twice.
+  std::optional<size_t> sameKeyAs = std::nullopt;
+  std::vector<std::unique_ptr<TSoftInfo>> records = {};
+  std::vector<std::wstring> entryNames = {};
+};
+
+// Opens the key once, for its values and its subkeys: `name` below the open key `parent`, or
+// `keyPath` below the root when there is no parent. Names below an open key are found by the
+// registry in one step, where a full path is walked from the root (and redirected) each time.
+CandidateKey ReadCandidateKey(HKEY root, HKEY parent, const std::wstring& name,
+                              const std::wstring& keyPath, bool view64, TDateTime now,
+                              const RecordFormats& formats) {
+  CandidateKey candidate;
+  UniqueKey key;
+  if (!parent)
+    key = OpenRegKey(root, keyPath, view64);
+  else if (RegOpenKeyExW(parent, name.c_str(), 0,
+                         KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | ViewFlag(view64),
+                         key.put()) != ERROR_SUCCESS)
+    key.reset();
+  if (!key) return candidate;
+  const TKeyValues values(key.get(), kEntryValueNames);
+  // A key counted without subkeys (most entries) is not asked for them.
+  if (values.SubkeyCount() != 0) EnumerateSubkeyNames(key.get(), candidate.subkeys);
+  candidate.record = ReadEntry(values, RootName(root), keyPath, view64, now, formats);
+  if (!candidate.subkeys.empty()) candidate.handle = std::move(key);
+  return candidate;
+}
+
+// Reads the walks side by side, breadth first from each Uninstall key: every key at any depth is
+// a candidate. The keys of one level of every walk are read together, each by whichever reader
+// is free, and are then taken in their order, so each walk's records come out in the order that
+// reading its keys one after the other would give.
+void ReadUninstallWalks(std::vector<UninstallWalk>& walks) {
+  const TDateTime now = LocalNow();
+  RecordFormats formats;
+  formats.decimalSeparator = UserDecimalSeparator();
+  formats.shortDate = FormatShortDate;
+
+  struct Pending {
+    size_t walk;
+    HKEY parent;  // open in the level above; null for the Uninstall keys themselves
+    std::wstring name;
+    std::wstring path;
+  };
+  std::vector<Pending> level;
+  for (size_t w = 0; w < walks.size(); ++w)
+    if (!walks[w].sameKeyAs) level.push_back({w, nullptr, L"", kUninstallKeyPath});
+  // The keys read last, kept open while the keys below them are read.
+  std::vector<CandidateKey> above;
+  for (bool top = true; !level.empty(); top = false) {
+    std::vector<CandidateKey> keys(level.size());
+    const unsigned readers =
+        unsigned(std::max<size_t>(1, std::min<size_t>(kReaders, level.size() / kKeysPerReader)));
+    // The top level has one key per walk, each with many subkeys to list: one reader each.
+    ParallelFor(level.size(), top ? unsigned(level.size()) : readers, [&](size_t i) {
+      const UninstallWalk& walk = walks[level[i].walk];
+      keys[i] = ReadCandidateKey(walk.root, level[i].parent, level[i].name, level[i].path,
+                                 walk.view64, now, formats);
+    });
+    std::vector<Pending> below;
+    for (size_t i = 0; i < level.size(); ++i) {
+      UninstallWalk& walk = walks[level[i].walk];
+      if (keys[i].record) walk.records.push_back(std::move(keys[i].record));
+      const HKEY parent = keys[i].handle.get();
+      for (const auto& name : keys[i].subkeys)
+        below.push_back({level[i].walk, parent, name, level[i].path + L'\\' + name});
+      if (top) walk.entryNames = keys[i].subkeys;
+    }
+    above.swap(keys);
+    level.swap(below);
+  }
+  // A record depends on the values, the file system and the view flag only.
+  for (UninstallWalk& walk : walks) {
+    if (!walk.sameKeyAs) continue;
+    const UninstallWalk& read = walks[*walk.sameKeyAs];
+    for (const auto& record : read.records) {
+      walk.records.push_back(std::make_unique<TSoftInfo>(*record));
+      walk.records.back()->Is64Bit = walk.view64;
+    }
+    walk.entryNames = read.entryNames;
+  }
+}
+
+// Whether HKEY_CURRENT_USER's Uninstall key is one key in both views (HKEY_CURRENT_USER\Software
+// is shared on 64-bit Windows and under Wine); false when the system cannot tell.
+bool UserEntriesShared() {
+  UniqueKey user32 = OpenRegKey(HKEY_CURRENT_USER, kUninstallKeyPath, false, KEY_QUERY_VALUE);
+  UniqueKey user64 = OpenRegKey(HKEY_CURRENT_USER, kUninstallKeyPath, true, KEY_QUERY_VALUE);
+  return user32 && user64 && IsSameRegistryKey(user32.get(), user64.get());
+}
+
+// One registry pass: the records of the machine's walk and then of the user's, appended to the
+// list, and the duplicate filter over the whole list.
+size_t AppendPass(TSoftInfoList& list, UninstallWalk& machine, UninstallWalk& user) {
+  for (UninstallWalk* walk : {&machine, &user})
+    for (auto& record : walk->records) list.push_back(std::move(record));
+  FilterDuplicates(list);
+  return list.size();
+}
+
 }  // namespace
 
 std::wstring FindCachedMsiPackage(const std::wstring& folder) {
@@ -76,41 +211,37 @@ std::wstring FindCachedMsiPackage(const std::wstring& folder) {
 }
 
 size_t EnumerateUninstallEntries(TSoftInfoList& list, bool view64) {
-  const TDateTime now = LocalNow();
-  RecordFormats formats;
-  formats.decimalSeparator = UserDecimalSeparator();
-  formats.shortDate = FormatShortDate;
-
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    const std::wstring_view rootName =
-        root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE" : L"HKEY_CURRENT_USER";
-    // Breadth first from the Uninstall key itself: every key at any depth is a candidate. Each
-    // key is opened once, for its subkeys and its values.
-    std::vector<std::wstring> paths{kUninstallKeyPath};
-    std::vector<std::wstring> names;
-    for (size_t next = 0; next < paths.size(); ++next) {
-      UniqueKey key = OpenRegKey(root, paths[next], view64);
-      if (!key) continue;
-      names.clear();
-      EnumerateSubkeyNames(key.get(), names);
-      for (const auto& name : names) paths.push_back(paths[next] + L'\\' + name);
-      if (auto record = ReadEntry(key.get(), rootName, paths[next], view64, now, formats))
-        list.push_back(std::move(record));
-    }
-  }
-  FilterDuplicates(list);
-  return list.size();
+  std::vector<UninstallWalk> walks;
+  walks.push_back({HKEY_LOCAL_MACHINE, view64});
+  walks.push_back({HKEY_CURRENT_USER, view64});
+  ReadUninstallWalks(walks);
+  return AppendPass(list, walks[0], walks[1]);
 }
 
 void CollectInstalledPrograms(TSoftInfoList& list) {
   const bool wow64 = IsWow64();
-  EnumerateUninstallEntries(list, false);
-  if (wow64) EnumerateUninstallEntries(list, true);
+  // Both views are read side by side, then passed through in their order.
+  std::vector<UninstallWalk> walks;
+  walks.push_back({HKEY_LOCAL_MACHINE, false});
+  walks.push_back({HKEY_CURRENT_USER, false});
+  if (wow64) {
+    walks.push_back({HKEY_LOCAL_MACHINE, true});
+    walks.push_back({HKEY_CURRENT_USER, true});
+    // The user's entries are the same in both views: read once, listed twice as before (the
+    // second copy is hidden by the duplicate filter).
+    if (UserEntriesShared()) walks[3].sameKeyAs = 1;
+  }
+  ReadUninstallWalks(walks);
+  // IsFirefoxInstalled, from the names the machine's walk listed in the program's own view.
+  const bool firefox = std::any_of(walks[0].entryNames.begin(), walks[0].entryNames.end(),
+                                   [](const std::wstring& name) { return NamesFirefox(name); });
+  AppendPass(list, walks[0], walks[1]);
+  if (wow64) AppendPass(list, walks[2], walks[3]);
   // The registry's programs are the first `programs` records; browser toolbars and extensions
   // join after them and are matched against those records.
   const size_t programs = list.size();
-  EnumerateToolbars(list, false);
-  if (wow64) EnumerateToolbars(list, true);
+  EnumerateToolbars(list, false, firefox);
+  if (wow64) EnumerateToolbars(list, true, false);
   MatchToolbars(list, programs);
 }
 

@@ -107,9 +107,13 @@ void AddFirefoxToolbars(TSoftInfoList& list) {
 }  // namespace
 
 size_t EnumerateToolbars(TSoftInfoList& list, bool view64) {
+  return EnumerateToolbars(list, view64, !view64 && IsFirefoxInstalled());
+}
+
+size_t EnumerateToolbars(TSoftInfoList& list, bool view64, bool firefoxInstalled) {
   const size_t first = list.size();
   AddExplorerToolbars(list, view64);
-  if (!view64 && IsFirefoxInstalled()) AddFirefoxToolbars(list);
+  if (!view64 && firefoxInstalled) AddFirefoxToolbars(list);
   HideRepeatedToolbars(list, first);
   return list.size();
 }

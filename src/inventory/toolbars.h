@@ -21,6 +21,8 @@ inline constexpr wchar_t kExplorerToolbarKeyPath[] =
 // that is a junction or symbolic link gives no record). Then hides the repeated records among
 // those it appended (the last of each stays) and returns the list's count.
 size_t EnumerateToolbars(TSoftInfoList& list, bool view64);
+// The same, with IsFirefoxInstalled's answer known already (a registry pass listed those keys).
+size_t EnumerateToolbars(TSoftInfoList& list, bool view64, bool firefoxInstalled);
 
 // Whether an uninstall key of HKEY_LOCAL_MACHINE (the process's own view) is named after Firefox.
 bool IsFirefoxInstalled();

@@ -37,6 +37,9 @@ if(WIN32)
     src/sys/app_data.cpp
     src/sys/file_read.cpp
     src/sys/folder_entry.cpp
+    src/sys/key_identity.cpp
+    src/sys/key_values.cpp
+    src/sys/parallel_for.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
@@ -44,6 +47,9 @@ if(WIN32)
     tests/sys/os_info_test.cpp
     tests/sys/wow64_test.cpp
     tests/sys/file_ops_test.cpp
+    tests/sys/key_identity_test.cpp
+    tests/sys/key_values_test.cpp
+    tests/sys/parallel_for_test.cpp
     tests/sys/file_version_test.cpp
     tests/sys/shortcut_test.cpp
   )

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sys/locale.h"
+#include "sys/registry.h"
 #include "sys/text.h"
 #include "test_support/registry_fixture.h"
 
@@ -234,6 +235,59 @@ TEST_F(InstalledPrograms, BothViewsOnWow64) {
   size_t count = EnumerateUninstallEntries(first, false);
   EXPECT_EQ(count, first.size());
   EXPECT_TRUE(Records(first, HKLM, only64.name).empty());
+}
+
+// Enough entries that they are read side by side, some with more values than the inventory asks
+// for, some with entries nested below them: the records come in the order of a walk that reads
+// the keys one after the other, breadth first (EnumerateSubkeys gives that order), each with its
+// own values.
+TEST_F(InstalledPrograms, ManyEntriesComeInTheOrderOfDiscovery) {
+  std::vector<std::unique_ptr<Entry>> entries;
+  for (int i = 0; i < 48; ++i) {
+    const std::wstring name = L"TavikTest Order " + std::to_wstring(100 + i * 7 % 48);
+    entries.push_back(std::make_unique<Entry>(HKEY_LOCAL_MACHINE, false, name));
+    Entry& e = *entries.back();
+    e.Set(L"DisplayName", name).Set(L"UninstallString", name + L"\\u.exe")
+        .Set(L"Publisher", L"Publisher " + name).SetDword(L"EstimatedSize", DWORD(i + 1));
+    if (i % 2 == 0)  // more values than the inventory asks for
+      for (int extra = 0; extra < 16; ++extra)
+        e.Set(L"Extra " + std::to_wstring(extra), std::wstring(size_t(extra * 40), L'x'));
+    if (i % 9 == 0) {
+      e.key.SetString(L"Plugin", L"DisplayName", name + L" Plugin");
+      e.key.SetString(L"Plugin", L"UninstallString", L"plugin.exe");
+      e.key.SetString(L"Plugin\\Deeper", L"DisplayName", name + L" Deeper");
+      e.key.SetString(L"Plugin\\Deeper", L"UninstallString", L"deeper.exe");
+      e.key.SetString(L"Empty", L"Comment", L"no entry here");
+    }
+  }
+  std::vector<std::wstring> walk;
+  EnumerateSubkeys(L"HKEY_LOCAL_MACHINE", kUninstallKeyPath, walk, false);
+  std::vector<std::wstring> expected;
+  for (const auto& path : walk)
+    if (path.find(L"\\TavikTest Order ") != std::wstring::npos &&
+        path.find(L"\\Empty") == std::wstring::npos)
+      expected.push_back(path);
+  ASSERT_EQ(expected.size(), 48u + 6 * 2);
+
+  auto list = Collect();
+  std::vector<std::wstring> order;
+  for (const auto& r : list) {
+    if (r->RootKey != HKLM || r->Is64Bit ||
+        r->KeyPath.find(L"\\TavikTest Order ") == std::wstring::npos)
+      continue;
+    order.push_back(r->KeyPath);
+    const std::wstring entryName = r->KeyPath.substr(kFullUninstall.size());
+    if (entryName.find(L'\\') != std::wstring::npos) continue;
+    EXPECT_EQ(r->DisplayName, entryName);
+    EXPECT_EQ(r->UninstallString, entryName + L"\\u.exe");
+    EXPECT_EQ(r->Publisher, L"Publisher " + entryName);
+  }
+  EXPECT_EQ(order, expected);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto found = Records(list, HKLM, entries[i]->name);
+    ASSERT_EQ(found.size(), 1u) << ToUtf8(entries[i]->name);
+    EXPECT_EQ(found[0].record->Size, int64_t(i + 1) * 1024) << ToUtf8(entries[i]->name);
+  }
 }
 
 }  // namespace

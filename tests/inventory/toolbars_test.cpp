@@ -272,7 +272,8 @@ TEST_F(ToolbarsOfExplorer, AQuotedServerPathIsUnquoted) {
   for (const auto& c : cases) {
     classes.push_back(std::make_unique<ClassKey>(c.clsid, L"TavikTest Quoted", c.server.c_str(),
                                                  false, c.type));
-    values.push_back(std::make_unique<ScratchValue>(HKEY_CURRENT_USER, kToolbarKey, c.clsid, false));
+    values.push_back(
+        std::make_unique<ScratchValue>(HKEY_CURRENT_USER, kToolbarKey, c.clsid, false));
   }
   TSoftInfoList list;
   EnumerateToolbars(list, false);
@@ -469,6 +470,31 @@ TEST_F(ToolbarsOfFirefox, ToolbarExtensionsOfTheFirstProfile) {
   }
 }
 
+// The inventory learns whether Firefox is installed from the uninstall keys its registry pass
+// listed: only a key of HKEY_LOCAL_MACHINE in the program's own view counts.
+TEST_F(ToolbarsOfFirefox, TheInventoryListsExtensionsOnlyWithFirefoxInstalled) {
+  ScratchTree mozilla(appData + L"\\Mozilla");
+  ASSERT_TRUE(mozilla.Usable());
+  mozilla.Copy(kFixtures + L"\\attribute\\install.rdf",
+               L"Firefox\\Profiles\\p\\extensions\\quickfind@tavik.test\\install.rdf");
+  mozilla.Write(L"Firefox\\profiles.ini", "[Profile0]\r\nIsRelative=1\r\nPath=Profiles/p\r\n");
+  struct Case { const char* what; HKEY root; bool view64; bool listed; } cases[] = {
+      {"no Firefox key", nullptr, false, false},
+      {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE, false, true},
+      {"HKEY_LOCAL_MACHINE, 64-bit view", HKEY_LOCAL_MACHINE, true, false},
+      {"HKEY_CURRENT_USER", HKEY_CURRENT_USER, false, false},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<ScratchKey> firefox;
+    if (c.root) firefox = std::make_unique<ScratchKey>(c.root, firefoxKey, c.view64);
+    TSoftInfoList list;
+    CollectInstalledPrograms(list);
+    const TSoftInfo* extension = Named(list, L"Tavik QuickFind Toolbar (Firefox)");
+    EXPECT_EQ(extension != nullptr, c.listed) << c.what;
+    if (extension) EXPECT_FALSE(extension->Hidden) << c.what;
+  }
+}
+
 TEST_F(ToolbarsOfFirefox, AProfileWithoutPathNamesNoFolder) {
   // Without a path the extensions folder would be "\extensions" on the current drive.
   wchar_t saved[MAX_PATH];
@@ -516,8 +542,8 @@ TEST_F(ToolbarsOfFirefox, LinksAreNotFollowed) {
       {L"linked-profile", {}},
   };
   for (const auto& c : cases) {
-    mozilla.Write(L"Firefox\\profiles.ini",
-                  "[Profile0]\r\nIsRelative=0\r\nPath=" + ToUtf8(tree + L"\\" + c.profile) + "\r\n");
+    const std::string path = ToUtf8(tree + L"\\" + c.profile);
+    mozilla.Write(L"Firefox\\profiles.ini", "[Profile0]\r\nIsRelative=0\r\nPath=" + path + "\r\n");
     TSoftInfoList list;
     EnumerateToolbars(list, false);
     std::vector<std::wstring> listed;
