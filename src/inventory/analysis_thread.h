@@ -57,7 +57,7 @@ class TAnalysisThread {
   // Before Resume. The lists must outlive the thread.
   void SetTargets(InventoryRowSink* listView, TSoftInfoList* records, HIMAGELIST smallImages,
                   HIMAGELIST largeImages, HIMAGELIST spareImages, std::wstring cacheFile);
-  // False when the worker could not be started.
+  // False when the worker could not be started; a pass asked for before is then dropped.
   bool Resume();
 
   // Asks for a pass; the worker begins it at once. A request while a pass runs changes nothing,
@@ -70,7 +70,7 @@ class TAnalysisThread {
   bool Idle() const;
   bool Stopping() const { return stopping_.load(); }
   // Waits until no pass runs, serving the hand-overs meanwhile. False after `timeoutMs`, and when
-  // a pass is wanted but no worker runs to carry it out (StartPass before a Resume that failed).
+  // a pass is wanted but no worker runs yet to carry it out (StartPass before Resume).
   bool WaitUntilIdle(DWORD timeoutMs);
   // Asks the worker to end after its current cycle (a running pass finishes or stops first).
   void Terminate();
