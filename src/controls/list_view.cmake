@@ -19,6 +19,7 @@ if(WIN32)
     src/controls/list_view_rows.cpp
     src/controls/list_view_layout.cpp
     src/controls/list_view_scroll.cpp
+    src/controls/list_view_skin.cpp
   )
   target_link_libraries(tavik_platform PUBLIC comctl32)
   # A list view filled with every cell kind, a few groups and the skin's pictures. Programs

@@ -76,6 +76,14 @@ struct IconTraits {
   static void Close(Handle h) { DestroyIcon(h); }
 };
 
+// A menu made with CreatePopupMenu or CreateMenu; destroying it destroys its submenus.
+struct MenuTraits {
+  using Handle = HMENU;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { DestroyMenu(h); }
+};
+
 // Pens, brushes, fonts, bitmaps and regions: each kind its own owner type, all deleted with
 // DeleteObject.
 template <typename GdiHandle>
@@ -104,6 +112,7 @@ using UniqueBitmap = UniqueHandle<GdiTraits<HBITMAP>>;
 using UniqueRegion = UniqueHandle<GdiTraits<HRGN>>;
 using UniqueImageList = UniqueHandle<ImageListTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
+using UniqueMenu = UniqueHandle<MenuTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
