@@ -1,1 +1,48 @@
 # The program: start-up, single instance, the main window and its commands.
+if(WIN32)
+  # The main window and its commands, a library of their own so that the window tests can show
+  # the main window in their own process.
+  add_library(tavik_app STATIC
+    src/app/single_instance.cpp
+    src/app/main_form.cpp
+    src/app/main_form_layout.cpp
+    src/app/main_form_list.cpp
+    src/app/main_form_window.cpp
+    src/app/main_form_commands.cpp
+  )
+  target_include_directories(tavik_app PUBLIC src)
+  target_compile_options(tavik_app PRIVATE -Wall -Wextra -Werror=return-type)
+  target_link_libraries(tavik_app PUBLIC tavik_platform comdlg32 PRIVATE tavik_oldest_windows)
+
+  # TavikUninstaller.exe: the product (manifest: administrator, common controls 6).
+  add_executable(TavikUninstaller WIN32 src/app/main.cpp assets/TavikUninstaller.rc)
+  target_include_directories(TavikUninstaller PRIVATE src assets)
+  target_compile_options(TavikUninstaller PRIVATE -Wall -Wextra)
+  target_link_options(TavikUninstaller PRIVATE -municode)
+  target_link_libraries(TavikUninstaller PRIVATE tavik_app tavik_skin tavik_oldest_windows)
+  add_test(NAME wine.imports.program
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
+            -DBINARY=$<TARGET_FILE:TavikUninstaller>
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_imports.cmake)
+endif()
+if(WIN32)
+  # The main window in the test's own process, over the prefix's registry, on the virtual
+  # display; it saves screenshots of the window's states under <build>/screenshots.
+  add_executable(tavik_app_tests tests/app/main_form_test.cpp tests/app/single_instance_test.cpp
+                 tests/test_support/registry_fixture.cpp)
+  target_include_directories(tavik_app_tests PRIVATE tests)
+  target_compile_definitions(tavik_app_tests PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
+  target_link_libraries(tavik_app_tests PRIVATE tavik_app tavik_skin tavik::png gtest_main)
+  add_test(NAME wine.main_window COMMAND tavik_app_tests)
+  set_tests_properties(wine.main_window PROPERTIES
+    TIMEOUT 600 RESOURCE_LOCK "wine_display;wine_registry"
+    ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_PROGRAM=$<TARGET_FILE:TavikUninstaller>")
+  add_dependencies(tavik_app_tests TavikUninstaller)
+endif()
+if(WIN32)
+  # tools/bench-startup.sh: the time to the program's first painted page of rows.
+  add_executable(first_page_bench tools/bench/first_page_bench.cpp)
+  target_compile_definitions(first_page_bench PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
+  target_link_options(first_page_bench PRIVATE -municode)
+  target_link_libraries(first_page_bench PRIVATE tavik_platform)
+endif()
