@@ -25,11 +25,12 @@ namespace {
 
 // The most names ReadEntry asks one key for.
 constexpr size_t kEntryValueNames = 14;
-// Each key costs a few registry calls and a folder look-up, nearly all of it waiting on the
-// system (under Wine, round trips to its server): a level of keys is read by this many threads
-// when it has at least kKeysPerReader keys for each.
+// Each key costs a dozen registry calls and a folder look-up, nearly all of it waiting on the
+// system (under Wine, round trips to its server), so keys are read by up to kReaders threads
+// side by side, one for each kCallsPerReader calls of work.
 constexpr unsigned kReaders = 4;
-constexpr size_t kKeysPerReader = 8;
+constexpr size_t kCallsPerKey = 12;
+constexpr size_t kCallsPerReader = 100;
 
 std::wstring StringValue(const TKeyValues& values, const wchar_t* name) {
   std::wstring value;
@@ -78,10 +79,11 @@ std::wstring_view RootName(HKEY root) {
   return root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE" : L"HKEY_CURRENT_USER";
 }
 
-// What one key of the walk gave: the program it describes, if any, and its subkeys' names with
-// the key kept open to open them.
+// What one key of the walk gave: the program it describes, if any, how many subkeys it has and,
+// once listed, their names, with the key kept open to open them.
 struct CandidateKey {
   std::unique_ptr<TSoftInfo> record;
+  long subkeyCount = 0;  // -1: not known
   std::vector<std::wstring> subkeys;
   UniqueKey handle;
 };
@@ -98,9 +100,10 @@ struct UninstallWalk {
   std::vector<std::wstring> entryNames = {};
 };
 
-// Opens the key once, for its values and its subkeys: `name` below the open key `parent`, or
-// `keyPath` below the root when there is no parent. Names below an open key are found by the
-// registry in one step, where a full path is walked from the root (and redirected) each time.
+// Opens the key (once, for its values and later its subkeys) and reads its values: `name` below
+// the open key `parent`, or `keyPath` below the root when there is no parent. Names below an open
+// key are found by the registry in one step, where a full path is walked from the root (and
+// redirected) each time.
 CandidateKey ReadCandidateKey(HKEY root, HKEY parent, const std::wstring& name,
                               const std::wstring& keyPath, bool view64, TDateTime now,
                               const RecordFormats& formats) {
@@ -114,11 +117,23 @@ CandidateKey ReadCandidateKey(HKEY root, HKEY parent, const std::wstring& name,
     key.reset();
   if (!key) return candidate;
   const TKeyValues values(key.get(), kEntryValueNames);
-  // A key counted without subkeys (most entries) is not asked for them.
-  if (values.SubkeyCount() != 0) EnumerateSubkeyNames(key.get(), candidate.subkeys);
   candidate.record = ReadEntry(values, RootName(root), keyPath, view64, now, formats);
-  if (!candidate.subkeys.empty()) candidate.handle = std::move(key);
+  candidate.subkeyCount = values.SubkeyCount();
+  // A key counted without subkeys (most entries) is not asked for them.
+  if (candidate.subkeyCount != 0) candidate.handle = std::move(key);
   return candidate;
+}
+
+void ListSubkeys(CandidateKey& key) {
+  if (key.handle) EnumerateSubkeyNames(key.handle.get(), key.subkeys);
+  if (key.subkeys.empty()) key.handle.reset();
+}
+
+// How many threads share `count` steps of `perStep` calls each: one per kCallsPerReader calls,
+// at most kReaders. A thread costs more to start than a few calls take.
+unsigned ReadersFor(size_t count, size_t perStep = 1) {
+  const size_t calls = count * perStep;
+  return unsigned(std::clamp<size_t>(calls / kCallsPerReader, 1, kReaders));
 }
 
 // Reads the walks side by side, breadth first from each Uninstall key: every key at any depth is
@@ -144,14 +159,22 @@ void ReadUninstallWalks(std::vector<UninstallWalk>& walks) {
   std::vector<CandidateKey> above;
   for (bool top = true; !level.empty(); top = false) {
     std::vector<CandidateKey> keys(level.size());
-    const unsigned readers =
-        unsigned(std::max<size_t>(1, std::min<size_t>(kReaders, level.size() / kKeysPerReader)));
-    // The top level has one key per walk, each with many subkeys to list: one reader each.
-    ParallelFor(level.size(), top ? unsigned(level.size()) : readers, [&](size_t i) {
+    ParallelFor(level.size(), ReadersFor(level.size(), kCallsPerKey), [&](size_t i) {
       const UninstallWalk& walk = walks[level[i].walk];
       keys[i] = ReadCandidateKey(walk.root, level[i].parent, level[i].name, level[i].path,
                                  walk.view64, now, formats);
     });
+    // Most keys have no subkeys; the Uninstall keys have one per program, listed one call each:
+    // each key's list by one thread when they are long.
+    size_t subkeys = 0;
+    std::vector<size_t> parents;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!keys[i].handle) continue;
+      parents.push_back(i);
+      subkeys += keys[i].subkeyCount > 0 ? size_t(keys[i].subkeyCount) : kCallsPerReader;
+    }
+    ParallelFor(parents.size(), std::min(ReadersFor(subkeys), unsigned(parents.size())),
+                [&](size_t p) { ListSubkeys(keys[parents[p]]); });
     std::vector<Pending> below;
     for (size_t i = 0; i < level.size(); ++i) {
       UninstallWalk& walk = walks[level[i].walk];
