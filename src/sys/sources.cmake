@@ -1,4 +1,5 @@
-# System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts.
+# System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts, the
+# registry-editor jump.
 target_sources(tavik_rules PRIVATE
   src/sys/text.cpp
   src/sys/date_time.cpp
@@ -7,6 +8,7 @@ target_sources(tavik_rules PRIVATE
   src/sys/executable_text.cpp
   src/sys/url_encode_text.cpp
   src/sys/shortcut_bytes.cpp
+  src/sys/regedit_keys.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/sys/text_test.cpp
@@ -16,6 +18,7 @@ target_sources(tavik_rule_tests PRIVATE
   tests/sys/executable_text_test.cpp
   tests/sys/url_encode_text_test.cpp
   tests/sys/shortcut_bytes_test.cpp
+  tests/sys/regedit_keys_test.cpp
 )
 # Shortcut files for the tests; under Wine the host's file system is drive Z:.
 if(WIN32)
@@ -36,6 +39,7 @@ if(WIN32)
     src/sys/shortcut.cpp
     src/sys/app_data.cpp
     src/sys/file_read.cpp
+    src/sys/regedit_jump.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
@@ -45,6 +49,8 @@ if(WIN32)
     tests/sys/file_ops_test.cpp
     tests/sys/file_version_test.cpp
     tests/sys/shortcut_test.cpp
+    tests/sys/regedit_jump_test.cpp
+    tests/test_support/remote_controls.cpp
   )
   target_compile_definitions(tavik_platform_tests PRIVATE
     TAVIK_LNK_FIXTURES="${TAVIK_LNK_FIXTURES}")
