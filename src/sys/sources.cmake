@@ -1,5 +1,5 @@
 # System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts, the
-# registry-editor jump.
+# registry-editor jump and web addresses.
 target_sources(tavik_rules PRIVATE
   src/sys/text.cpp
   src/sys/date_time.cpp
@@ -40,6 +40,7 @@ if(WIN32)
     src/sys/app_data.cpp
     src/sys/file_read.cpp
     src/sys/regedit_jump.cpp
+    src/sys/web_address.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
@@ -50,7 +51,9 @@ if(WIN32)
     tests/sys/file_version_test.cpp
     tests/sys/shortcut_test.cpp
     tests/sys/regedit_jump_test.cpp
+    tests/sys/web_address_test.cpp
     tests/test_support/remote_controls.cpp
+    tests/test_support/recorder_log.cpp
   )
   target_compile_definitions(tavik_platform_tests PRIVATE
     TAVIK_LNK_FIXTURES="${TAVIK_LNK_FIXTURES}")
@@ -61,6 +64,15 @@ if(WIN32)
   set_target_properties(version_fixture PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tavik_platform_tests>)
   add_dependencies(tavik_platform_tests version_fixture)
+
+  # A program stand-in for the tests that open addresses and files: it records what it was
+  # started with.
+  add_executable(web_recorder WIN32 tests/fixtures/web-recorder/web_recorder.c)
+  target_link_options(web_recorder PRIVATE -municode)
+  target_link_libraries(web_recorder PRIVATE shell32)
+  set_target_properties(web_recorder PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tavik_platform_tests>)
+  add_dependencies(tavik_platform_tests web_recorder)
 
   # Steps that need the host: links made with the host's ln, and a restart of the prefix.
   foreach(step links reboot)
