@@ -1,4 +1,11 @@
 # The program: start-up, single instance, the main window and its commands.
+# The main window's commands: web addresses.
+target_sources(tavik_rules PRIVATE
+  src/app/web_addresses.cpp
+)
+target_sources(tavik_rule_tests PRIVATE
+  tests/app/web_addresses_test.cpp
+)
 if(WIN32)
   # The main window and its commands, a library of their own so that the window tests can show
   # the main window in their own process.

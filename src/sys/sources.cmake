@@ -1,4 +1,5 @@
-# System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts.
+# System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts, the
+# registry-editor jump and web addresses.
 target_sources(tavik_rules PRIVATE
   src/sys/text.cpp
   src/sys/date_time.cpp
@@ -7,6 +8,7 @@ target_sources(tavik_rules PRIVATE
   src/sys/executable_text.cpp
   src/sys/url_encode_text.cpp
   src/sys/shortcut_bytes.cpp
+  src/sys/regedit_keys.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/sys/text_test.cpp
@@ -16,6 +18,7 @@ target_sources(tavik_rule_tests PRIVATE
   tests/sys/executable_text_test.cpp
   tests/sys/url_encode_text_test.cpp
   tests/sys/shortcut_bytes_test.cpp
+  tests/sys/regedit_keys_test.cpp
 )
 # Shortcut files for the tests; under Wine the host's file system is drive Z:.
 if(WIN32)
@@ -40,6 +43,8 @@ if(WIN32)
     src/sys/key_identity.cpp
     src/sys/key_values.cpp
     src/sys/parallel_for.cpp
+    src/sys/regedit_jump.cpp
+    src/sys/web_address.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
@@ -52,6 +57,10 @@ if(WIN32)
     tests/sys/parallel_for_test.cpp
     tests/sys/file_version_test.cpp
     tests/sys/shortcut_test.cpp
+    tests/sys/regedit_jump_test.cpp
+    tests/sys/web_address_test.cpp
+    tests/test_support/remote_controls.cpp
+    tests/test_support/recorder_log.cpp
   )
   target_compile_definitions(tavik_platform_tests PRIVATE
     TAVIK_LNK_FIXTURES="${TAVIK_LNK_FIXTURES}")
@@ -62,6 +71,15 @@ if(WIN32)
   set_target_properties(version_fixture PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tavik_platform_tests>)
   add_dependencies(tavik_platform_tests version_fixture)
+
+  # A program stand-in for the tests that open addresses and files: it records what it was
+  # started with.
+  add_executable(web_recorder WIN32 tests/fixtures/web-recorder/web_recorder.c)
+  target_link_options(web_recorder PRIVATE -municode)
+  target_link_libraries(web_recorder PRIVATE shell32)
+  set_target_properties(web_recorder PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tavik_platform_tests>)
+  add_dependencies(tavik_platform_tests web_recorder)
 
   # Steps that need the host: links made with the host's ln, and a restart of the prefix.
   foreach(step links reboot)
