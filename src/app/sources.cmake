@@ -1,11 +1,23 @@
 # The program: start-up, single instance, the main window and its commands.
-# The main window's commands: web addresses.
+
+# The main window's commands: web addresses and the application-list export.
 target_sources(tavik_rules PRIVATE
   src/app/web_addresses.cpp
+  src/app/application_list_export.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/app/web_addresses_test.cpp
+  tests/app/application_list_export_test.cpp
 )
+if(WIN32)
+  target_sources(tavik_platform PRIVATE
+    src/app/application_list_file.cpp
+  )
+  target_sources(tavik_platform_tests PRIVATE
+    tests/app/application_list_file_test.cpp
+  )
+endif()
+
 if(WIN32)
   # The main window and its commands, a library of their own so that the window tests can show
   # the main window in their own process.

@@ -16,5 +16,6 @@ int ListCommand(const std::vector<std::wstring>& args);
 int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
 int ScanCommand(const std::vector<std::wstring>& args);
+int ExportCommand(const std::vector<std::wstring>& args);
 
 }  // namespace tavik::cli

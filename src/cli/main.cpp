@@ -5,6 +5,7 @@
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
 //   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
+//   tavik-cli export --file PATH
 //
 // Exit codes: 0 done, 1 the operation failed, 2 bad command line.
 #include <windows.h>
@@ -51,6 +52,9 @@ constexpr wchar_t kUsage[] =
     L"                            is gone from the list); registry items, then files and\n"
     L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
     L"                            Nothing is changed\n"
+    L"  export --file PATH        writes the program list as the main window's \"Export\n"
+    L"                            Application List\" does (\".txt\" is appended unless PATH\n"
+    L"                            holds it), in the system's ANSI code page\n"
     L"  help                      this text\n"
     L"  version                   the program's version\n";
 
@@ -62,6 +66,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"info") return InfoCommand(rest);
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
+  if (command == L"export") return ExportCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

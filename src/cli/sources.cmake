@@ -20,6 +20,7 @@ if(WIN32)
     src/cli/info_command.cpp
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
+    src/cli/export_command.cpp
   )
 endif()
 if(WIN32)

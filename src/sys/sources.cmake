@@ -45,6 +45,7 @@ if(WIN32)
     src/sys/parallel_for.cpp
     src/sys/regedit_jump.cpp
     src/sys/web_address.cpp
+    src/sys/path_names.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
