@@ -1,21 +1,36 @@
 # The program: start-up, single instance, the main window and its commands.
 
-# The main window's commands: web addresses and the application-list export.
+# The main window's commands: web addresses, the application-list export, the context-menu
+# hand-over.
 target_sources(tavik_rules PRIVATE
   src/app/web_addresses.cpp
   src/app/application_list_export.cpp
+  src/app/hand_over_format.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/app/web_addresses_test.cpp
   tests/app/application_list_export_test.cpp
+  tests/app/hand_over_format_test.cpp
 )
+list(APPEND TAVIK_FUZZERS hand_over_fuzz)
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/app/application_list_file.cpp
+    src/app/context_menu_hand_over.cpp
+    src/app/take_hand_over_file.cpp
+    src/app/context_menu_verb.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/app/application_list_file_test.cpp
+    tests/app/context_menu_hand_over_test.cpp
+    tests/app/context_menu_verb_test.cpp
   )
+  # Links in and of the hand-over folder, made with the host's symlink (Wine cannot make them).
+  add_test(NAME wine.app.hand_over_links
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/app/hand_over_links_test.py
+            --tests $<TARGET_FILE:tavik_platform_tests>
+            --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.app.hand_over_links PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
 endif()
 
 if(WIN32)

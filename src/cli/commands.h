@@ -17,5 +17,6 @@ int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
 int ScanCommand(const std::vector<std::wstring>& args);
 int ExportCommand(const std::vector<std::wstring>& args);
+int ContextMenuCommand(const std::vector<std::wstring>& args);
 
 }  // namespace tavik::cli

@@ -6,6 +6,7 @@
 //   tavik-cli remove-entry --index N
 //   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
 //   tavik-cli export --file PATH
+//   tavik-cli context-menu FILE | --register | --unregister
 //
 // Exit codes: 0 done, 1 the operation failed, 2 bad command line.
 #include <windows.h>
@@ -55,6 +56,11 @@ constexpr wchar_t kUsage[] =
     L"  export --file PATH        writes the program list as the main window's \"Export\n"
     L"                            Application List\" does (\".txt\" is appended unless PATH\n"
     L"                            holds it), in the system's ANSI code page\n"
+    L"  context-menu FILE         hands FILE to Tavik Uninstaller's forced uninstall: writes a\n"
+    L"                            hand-over file and starts TavikUninstaller.exe /rightmenu\n"
+    L"                            (what Explorer's context-menu verb runs)\n"
+    L"  context-menu --register | --unregister\n"
+    L"                            adds or removes that verb on every file, for this user\n"
     L"  help                      this text\n"
     L"  version                   the program's version\n";
 
@@ -67,6 +73,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
   if (command == L"export") return ExportCommand(rest);
+  if (command == L"context-menu") return ContextMenuCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

@@ -21,6 +21,7 @@ if(WIN32)
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
     src/cli/export_command.cpp
+    src/cli/context_menu_command.cpp
   )
 endif()
 if(WIN32)
@@ -29,4 +30,9 @@ if(WIN32)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/category_rows_test.py
             --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
   set_tests_properties(wine.cli.category_rows PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
+  # export and context-menu, with the program missing beside a copy of tavik-cli.
+  add_test(NAME wine.cli.export_hand_over
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/export_hand_over_test.py
+            --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.cli.export_hand_over PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
 endif()

@@ -11,6 +11,7 @@
 #include "sys/app_data.h"
 #include "sys/folders.h"
 #include "sys/registry.h"
+#include "sys/pending_renames.h"
 #include "sys/saved_value.h"
 #include "sys/text.h"
 #include "sys/wow64.h"
@@ -18,12 +19,14 @@
 namespace tavik {
 namespace {
 
+using test::HasPair;
+using test::kPendingRenames;
+using test::kSessionManager;
+using test::PendingRenames;
 using test::SavedValue;
 
 constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 
 std::wstring ShellFolder(const wchar_t* name) {
   return ReadRegString(L"HKEY_CURRENT_USER", std::wstring(L"\\") + kShellFolders, name,
@@ -255,34 +258,6 @@ TEST(DeleteFolderTree, LeavesLinkTargetsAlone) {
 }
 
 // --- operations at the next start
-
-// The pairs of PendingFileRenameOperations: source and target ("" to delete, "!" to replace).
-std::vector<std::wstring> PendingRenames(const SavedValue& value) {
-  DWORD type = 0;
-  std::vector<BYTE> data;
-  std::vector<std::wstring> strings;
-  if (!value.Read(type, data) || type != REG_MULTI_SZ) return strings;
-  const auto* text = reinterpret_cast<const wchar_t*>(data.data());
-  const size_t count = data.size() / sizeof(wchar_t);
-  size_t start = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (text[i] == L'\0') {
-      strings.emplace_back(text + start, i - start);
-      start = i + 1;
-    }
-  }
-  // A REG_MULTI_SZ ends with an empty string; the pairs before it may hold empty targets.
-  if (strings.size() % 2 == 1 && strings.back().empty()) strings.pop_back();
-  return strings;
-}
-
-bool HasPair(const std::vector<std::wstring>& pending, const std::wstring& source,
-             const std::wstring& target) {
-  for (size_t i = 0; i + 1 < pending.size(); i += 2)
-    if (EqualsIgnoreCase(pending[i], source) && EqualsIgnoreCase(pending[i + 1], target))
-      return true;
-  return false;
-}
 
 void ExpectScheduled(const SavedValue& value, const std::wstring& deleted,
                      const std::wstring& moved, const std::wstring& movedTo) {
