@@ -63,7 +63,7 @@ if(WIN32)
   # The main window in the test's own process, over the prefix's registry, on the virtual
   # display; it saves screenshots of the window's states under <build>/screenshots.
   add_executable(tavik_app_tests tests/app/main_form_test.cpp tests/app/single_instance_test.cpp
-                 tests/test_support/registry_fixture.cpp)
+                 tests/test_support/registry_fixture.cpp tests/test_support/remote_controls.cpp)
   target_include_directories(tavik_app_tests PRIVATE tests)
   target_compile_definitions(tavik_app_tests PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
   target_link_libraries(tavik_app_tests PRIVATE tavik_app tavik_skin tavik::png gtest_main)
