@@ -19,7 +19,7 @@ in_prefix "$prefix" wine cmd /c exit >/dev/null 2>&1 || true
 
 bench="$BUILD/windows/inventory_bench.exe"
 cli="$BUILD/windows/tavik-cli.exe"
-program="$BUILD/windows/TavikUninstaller.exe"
+program=$(in_prefix "$prefix" winepath -w "$BUILD/windows/TavikUninstaller.exe")
 first_page="$BUILD/windows/first_page_bench.exe"
 echo "populating $entries entries"
 in_prefix "$prefix" wine "$bench" populate "$entries"

@@ -4,7 +4,8 @@
 //
 //   first_page_bench.exe PROGRAM cold|warm RUNS
 //
-// Prints one line: "first page (cold|warm cache): MEDIAN ms (runs: T1 T2 ...)".
+// Prints one line: "first page (cold|warm cache): MEDIAN ms (runs: T1 T2 ...; window shown
+// after MEDIAN ms)".
 #include <windows.h>
 #include <commctrl.h>
 
@@ -24,29 +25,34 @@ double Now() {
   return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-HWND ListOf(DWORD processId) {
+HWND ListOf(DWORD processId, double* shown, double start) {
   for (HWND window = FindWindowW(L"TUninstallForm_Main", nullptr); window != nullptr;
        window = FindWindowExW(nullptr, window, L"TUninstallForm_Main", nullptr)) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner != processId || !IsWindowVisible(window)) continue;
+    if (*shown < 0) *shown = Now() - start;
     return FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr);
   }
   return nullptr;
 }
 
-// Milliseconds from the start to the first painted page; negative on failure.
-double OneStart(const std::wstring& program) {
+// Milliseconds from the start to the first painted page; negative on failure. `shown`: to the
+// main window's being visible.
+double OneStart(const std::wstring& program, double* shown) {
+  *shown = -1;
   std::wstring command = L"\"" + program + L"\"";
   STARTUPINFOW startup = {sizeof(startup)};
   PROCESS_INFORMATION process = {};
   const double start = Now();
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process))
+                      nullptr, &startup, &process)) {
+    std::fwprintf(stderr, L"cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
     return -1;
+  }
   double painted = -1;
   while (Now() - start < 60000) {
-    const HWND list = ListOf(process.dwProcessId);
+    const HWND list = ListOf(process.dwProcessId, shown, start);
     DWORD_PTR count = 0;
     if (list != nullptr &&
         SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &count) &&
@@ -74,10 +80,12 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring program = argv[1], mode = argv[2];
   const int runs = std::max(1, _wtoi(argv[3]));
   const std::wstring cache = tavik::SoftwareCachePath();
-  std::vector<double> times;
+  std::vector<double> times, windows;
   for (int i = 0; i < runs; ++i) {
     if (mode == L"cold") DeleteFileW(cache.c_str());
-    const double ms = OneStart(program);
+    double shown = -1;
+    const double ms = OneStart(program, &shown);
+    windows.push_back(shown);
     if (ms < 0) {
       std::fwprintf(stderr, L"the program showed no rows\n");
       return 1;
@@ -88,6 +96,7 @@ int wmain(int argc, wchar_t** argv) {
   std::sort(sorted.begin(), sorted.end());
   std::wprintf(L"first page (%ls cache): %.0f ms (runs:", mode.c_str(), sorted[sorted.size() / 2]);
   for (double t : times) std::wprintf(L" %.0f", t);
-  std::wprintf(L")\n");
+  std::sort(windows.begin(), windows.end());
+  std::wprintf(L"; window shown after %.0f ms)\n", windows[windows.size() / 2]);
   return 0;
 }

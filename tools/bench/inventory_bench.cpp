@@ -49,7 +49,11 @@ int Populate(int count) {
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
       return 1;
     std::wstring folder = L"C:\\Program Files (x86)\\" + std::wstring(name);
-    SetString(key, L"DisplayName", name);
+    // The shown name keeps "K" and "B" apart: a name holding "KB" is a Windows update, which
+    // the All Programs category does not show.
+    wchar_t shown[64];
+    swprintf(shown, 64, L"Tavik Bench Program %04d", i);
+    SetString(key, L"DisplayName", shown);
     SetString(key, L"DisplayVersion", L"1." + std::to_wstring(i % 17) + L".0");
     SetString(key, L"Publisher", L"Bench Software " + std::to_wstring(i % 40));
     SetString(key, L"UninstallString", L"\"" + folder + L"\\uninst.exe\" /S");
