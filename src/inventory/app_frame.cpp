@@ -128,9 +128,14 @@ void TAppFrame::ExpandPathVariables(std::wstring& text) const {
 }
 
 std::wstring CleanFolderPath(const std::wstring& text) {
+  return CleanFolderPath(text, [](const std::wstring& folder) { return DirectoryExists(folder); });
+}
+
+std::wstring CleanFolderPath(const std::wstring& text,
+                             const std::function<bool(const std::wstring&)>& isFolder) {
   TAppFrame frame;
   std::wstring folder = CleanUninstallCommand(text, LauncherRule::AtStartOrAfterBlank, frame);
-  return DirectoryExists(folder) ? folder : std::wstring();
+  return isFolder(folder) ? folder : std::wstring();
 }
 
 }  // namespace tavik

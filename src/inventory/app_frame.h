@@ -3,6 +3,7 @@
 // from the shell only when it is first asked for (the shell's folder look-ups are slow).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,8 @@ class TAppFrame : public PathFolderSource {
 // The install location cleaned like an uninstall command (launchers at the start or after a
 // blank); the result when it is an existing folder, else the empty string.
 std::wstring CleanFolderPath(const std::wstring& text);
+// The same, with `isFolder` saying whether the cleaned text names an existing folder.
+std::wstring CleanFolderPath(const std::wstring& text,
+                             const std::function<bool(const std::wstring&)>& isFolder);
 
 }  // namespace tavik

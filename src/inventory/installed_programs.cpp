@@ -10,6 +10,7 @@
 #include "inventory/toolbar_rules.h"
 #include "inventory/toolbars.h"
 #include "inventory/uninstall_entry.h"
+#include "sys/folder_presence.h"
 #include "sys/folders.h"
 #include "sys/key_identity.h"
 #include "sys/key_values.h"
@@ -44,10 +45,17 @@ int64_t IntegerValue(const TKeyValues& values, const wchar_t* name) {
   return value;
 }
 
+// What every key of one walk reads with: the time, the user's formats, and the folders seen.
+struct WalkContext {
+  TDateTime now;
+  RecordFormats formats;
+  TFolderPresence folders;
+};
+
 // Reads one candidate entry; nothing when it is not a program.
 std::unique_ptr<TSoftInfo> ReadEntry(const TKeyValues& key, std::wstring_view rootName,
-                                     const std::wstring& keyPath, bool view64, TDateTime now,
-                                     const RecordFormats& formats) {
+                                     const std::wstring& keyPath, bool view64,
+                                     WalkContext& context) {
   UninstallEntryValues values;
   values.DisplayName = StringValue(key, L"DisplayName");
   if (Trim(values.DisplayName).empty()) return nullptr;
@@ -69,9 +77,10 @@ std::unique_ptr<TSoftInfo> ReadEntry(const TKeyValues& key, std::wstring_view ro
   values.Readme = StringValue(key, L"Readme");
   values.EstimatedSize = IntegerValue(key, L"EstimatedSize");
 
-  auto record = BuildSoftInfo(values, rootName, keyPath, view64, now, formats);
-  if (!record->InstallLocation.empty() && !DirectoryExists(record->InstallLocation))
-    record->InstallLocation = CleanFolderPath(record->InstallLocation);
+  auto record = BuildSoftInfo(values, rootName, keyPath, view64, context.now, context.formats);
+  auto isFolder = [&](const std::wstring& path) { return context.folders.DirectoryExists(path); };
+  if (!record->InstallLocation.empty() && !isFolder(record->InstallLocation))
+    record->InstallLocation = CleanFolderPath(record->InstallLocation, isFolder);
   return record;
 }
 
@@ -105,8 +114,7 @@ struct UninstallWalk {
 // key are found by the registry in one step, where a full path is walked from the root (and
 // redirected) each time.
 CandidateKey ReadCandidateKey(HKEY root, HKEY parent, const std::wstring& name,
-                              const std::wstring& keyPath, bool view64, TDateTime now,
-                              const RecordFormats& formats) {
+                              const std::wstring& keyPath, bool view64, WalkContext& context) {
   CandidateKey candidate;
   UniqueKey key;
   if (!parent)
@@ -117,7 +125,7 @@ CandidateKey ReadCandidateKey(HKEY root, HKEY parent, const std::wstring& name,
     key.reset();
   if (!key) return candidate;
   const TKeyValues values(key.get(), kEntryValueNames);
-  candidate.record = ReadEntry(values, RootName(root), keyPath, view64, now, formats);
+  candidate.record = ReadEntry(values, RootName(root), keyPath, view64, context);
   candidate.subkeyCount = values.SubkeyCount();
   // A key counted without subkeys (most entries) is not asked for them.
   if (candidate.subkeyCount != 0) candidate.handle = std::move(key);
@@ -141,10 +149,10 @@ unsigned ReadersFor(size_t count, size_t perStep = 1) {
 // is free, and are then taken in their order, so each walk's records come out in the order that
 // reading its keys one after the other would give.
 void ReadUninstallWalks(std::vector<UninstallWalk>& walks) {
-  const TDateTime now = LocalNow();
-  RecordFormats formats;
-  formats.decimalSeparator = UserDecimalSeparator();
-  formats.shortDate = FormatShortDate;
+  WalkContext context;
+  context.now = LocalNow();
+  context.formats.decimalSeparator = UserDecimalSeparator();
+  context.formats.shortDate = FormatShortDate;
 
   struct Pending {
     size_t walk;
@@ -162,7 +170,7 @@ void ReadUninstallWalks(std::vector<UninstallWalk>& walks) {
     ParallelFor(level.size(), ReadersFor(level.size(), kCallsPerKey), [&](size_t i) {
       const UninstallWalk& walk = walks[level[i].walk];
       keys[i] = ReadCandidateKey(walk.root, level[i].parent, level[i].name, level[i].path,
-                                 walk.view64, now, formats);
+                                 walk.view64, context);
     });
     // Most keys have no subkeys; the Uninstall keys have one per program, listed one call each:
     // each key's list by one thread when they are long.

@@ -15,7 +15,9 @@ inline constexpr wchar_t kUninstallKeyPath[] = L"\\SOFTWARE\\Microsoft\\Windows\
 // folded), then browser toolbars and extensions, matched to the programs they belong to. The
 // list is what one registry pass per view, one key after the other, would give; the keys are read
 // side by side (each registry call waits on the system), a key that both views share is read
-// once, and whether Firefox is installed is taken from the keys the pass listed.
+// once, whether Firefox is installed is taken from the keys the pass listed, and install folders
+// are looked up through one TFolderPresence (a folder made in a listed parent during the pass is
+// not seen).
 void CollectInstalledPrograms(TSoftInfoList& list);
 
 // One registry pass over both roots in one view; appends a record for each accepted entry, runs

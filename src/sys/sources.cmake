@@ -40,6 +40,7 @@ if(WIN32)
     src/sys/app_data.cpp
     src/sys/file_read.cpp
     src/sys/folder_entry.cpp
+    src/sys/folder_presence.cpp
     src/sys/key_identity.cpp
     src/sys/key_values.cpp
     src/sys/parallel_for.cpp
@@ -53,6 +54,7 @@ if(WIN32)
     tests/sys/os_info_test.cpp
     tests/sys/wow64_test.cpp
     tests/sys/file_ops_test.cpp
+    tests/sys/folder_presence_test.cpp
     tests/sys/key_identity_test.cpp
     tests/sys/key_values_test.cpp
     tests/sys/parallel_for_test.cpp

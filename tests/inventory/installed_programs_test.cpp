@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inventory/analysis_fixture.h"
 #include "sys/locale.h"
 #include "sys/registry.h"
 #include "sys/text.h"
@@ -235,6 +236,39 @@ TEST_F(InstalledPrograms, BothViewsOnWow64) {
   size_t count = EnumerateUninstallEntries(first, false);
   EXPECT_EQ(count, first.size());
   EXPECT_TRUE(Records(first, HKLM, only64.name).empty());
+}
+
+// Many entries whose folders share a parent, several of them gone: once the parent has been
+// found lacking a few names it is listed, and the folders that exist are still found (in any
+// letter case, quoted or not) while the gone ones are cleared.
+TEST_F(InstalledPrograms, FoldersOfManyEntriesInOneParent) {
+  test::ProgramFolder parent(L"TavikTest Folders");  // removed whole, subfolders included
+  for (const wchar_t* folder : {L"Kept A", L"Kept B", L"kept c"})
+    ASSERT_TRUE(CreateDirectoryW(parent.In(folder).c_str(), nullptr)) << ToUtf8(folder);
+  struct Case { const wchar_t* stored; const wchar_t* found; } cases[] = {
+      {L"Gone 1", nullptr},           {L"\"Gone 2\"", nullptr},   {L"Gone 3", nullptr},
+      {L"Kept A", L"Kept A"},         {L"\"Kept B\"", L"Kept B"}, {L"KEPT C", L"KEPT C"},
+      {L"\"Gone 4\"", nullptr},       {L"Kept A\\", L"Kept A\\"}, {L"Gone 5", nullptr},
+  };
+  std::vector<std::unique_ptr<Entry>> entries;
+  for (const auto& c : cases) {
+    const std::wstring name = L"TavikTest Folder " + std::to_wstring(entries.size());
+    std::wstring stored = c.stored;
+    const bool quoted = stored.front() == L'"';
+    if (quoted) stored = stored.substr(1, stored.size() - 2);
+    stored = parent.Path() + L"\\" + stored;
+    entries.push_back(std::make_unique<Entry>(HKEY_CURRENT_USER, false, name));
+    entries.back()->Set(L"DisplayName", name).Set(L"UninstallString", L"u.exe")
+        .Set(L"InstallLocation", quoted ? L"\"" + stored + L"\"" : stored);
+  }
+  auto list = Collect();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto found = Records(list, HKCU, entries[i]->name);
+    ASSERT_FALSE(found.empty()) << ToUtf8(cases[i].stored);
+    const std::wstring expected =
+        cases[i].found ? parent.Path() + L"\\" + cases[i].found : std::wstring();
+    EXPECT_EQ(found[0].record->InstallLocation, expected) << ToUtf8(cases[i].stored);
+  }
 }
 
 // Enough entries that they are read side by side, some with more values than the inventory asks
