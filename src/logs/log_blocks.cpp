@@ -1,0 +1,73 @@
+#include "logs/log_blocks.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace tavik {
+
+namespace {
+
+constexpr std::wstring_view kRule = L"====================================";
+
+std::wstring Padded(int value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+// Node texts carry their item count in parentheses: "Name (12)".
+std::wstring UpToParenthesis(const std::wstring& text) { return text.substr(0, text.find(L'(')); }
+
+}  // namespace
+
+std::wstring LogFileName(const CivilDateTime& date) {
+  return Padded(date.year, 4) + L"-" + Padded(date.month, 2) + L"-" + Padded(date.day, 2) +
+         L".log";
+}
+
+std::wstring LogTimeText(const CivilDateTime& time) {
+  return Padded(time.year, 4) + L"-" + Padded(time.month, 2) + L"-" + Padded(time.day, 2) + L" " +
+         Padded(time.hour, 2) + L":" + Padded(time.minute, 2) + L":" + Padded(time.second, 2);
+}
+
+std::vector<std::wstring> LogHeaderLines(const std::wstring& version,
+                                         const std::wstring& windowsName,
+                                         const CivilDateTime& time) {
+  return {std::wstring(kRule),
+          L"Tavik Uninstaller Log",
+          L"Application Version:" + version,
+          windowsName,
+          L"Time:" + LogTimeText(time),
+          std::wstring(kRule),
+          L""};
+}
+
+std::vector<std::wstring> UninstallBlockLines(const TUninstallLogEntry& entry) {
+  return {L"[" + entry.Name + L"]", entry.OperationLabel + L":" + entry.Operation,
+          entry.DateLabel + L":" + entry.DateText, L""};
+}
+
+std::wstring DeletedItemLine(const TDeletedItem& item) {
+  if (const auto* key = std::get_if<TDeletedRegistryItem>(&item)) {
+    bool isValue = !key->ValueName.empty() || !key->Data.empty();
+    return (isValue ? L"Deleted Registry Value " : L"Deleted Registry Key ") +
+           RegPathText(key->Root, key->KeyPath, key->ValueName, key->Data);
+  }
+  const auto& file = std::get<TDeletedFileItem>(item);
+  return (file.IsFolder ? L"Deleted Folder " : L"Deleted File ") + file.Path;
+}
+
+std::vector<std::wstring> LeftoverBlockLines(const TLeftoverLogEntry& entry) {
+  std::vector<std::wstring> lines = {L"[" + UpToParenthesis(entry.NodeText) + L"]",
+                                     entry.OptionLabel + L":" + entry.Option,
+                                     entry.DateLabel + L":" + entry.DateText};
+  for (const TDeletedGroup& group : entry.Groups) {
+    lines.push_back(L"");
+    lines.push_back(L"------" + UpToParenthesis(group.Text) + L"------");
+    for (const TDeletedItem& item : group.Items) lines.push_back(DeletedItemLine(item));
+  }
+  lines.push_back(L"");
+  return lines;
+}
+
+}  // namespace tavik
