@@ -19,6 +19,7 @@
 #include "sys/os_info.h"
 #include "sys/registry.h"
 #include "sys/regedit_jump.h"
+#include "sys/regedit_keys.h"
 #include "sys/shortcut.h"
 #include "sys/text.h"
 #include "sys/web_address.h"
@@ -168,8 +169,11 @@ void TUninstallForm_Main::PopMenu_OpenFolderClick(TControlEvent&) {
 void TUninstallForm_Main::PopMenu_ViewEntryClick(TControlEvent&) {
   if (list_.SelectedRow() < 0) return;
   const std::wstring view = SelectedSubItem(10);
-  JumpToRegistryEditor(SelectedSubItem(7) + SelectedSubItem(8), L"DisplayName",
-                       !view.empty() && view != L"0");
+  const bool view64 = !view.empty() && view != L"0";
+  // The editor is the system's own (64-bit on a 64-bit system): a 32-bit entry of the machine
+  // is shown there below Wow6432Node.
+  JumpToRegistryEditor(RegeditKeyText(SelectedSubItem(7) + SelectedSubItem(8), view64, IsWow64()),
+                       L"DisplayName", view64);
 }
 
 void TUninstallForm_Main::PopMenu_SearchOnlineClick(TControlEvent&) {

@@ -23,6 +23,12 @@ struct TRegeditKeyPress {
 // "\HKEY_CURRENT_USER\Software" give the same presses.
 std::vector<TRegeditKeyPress> RegeditTreePresses(std::wstring_view keyText);
 
+// The key text as the system's registry editor shows the key. On 64-bit Windows (`wow64`: this
+// 32-bit program runs under WOW64) the editor is the 64-bit one, which shows the 32-bit view of
+// HKEY_LOCAL_MACHINE\SOFTWARE under its "Wow6432Node" key: a key of that view (`view64` false)
+// is found there. Every other key text, and a key already below "Wow6432Node", is kept.
+std::wstring RegeditKeyText(std::wstring_view keyText, bool view64, bool wow64);
+
 // The value name as it is typed into the value list: the letters a-z in upper case, every other
 // character as it is.
 std::wstring RegeditValueTypedText(std::wstring_view valueName);

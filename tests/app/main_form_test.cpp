@@ -527,22 +527,37 @@ TEST_F(MainWindow, ContextMenuHandOverOnlyFromTheHandOverFolder) {
 
 TEST_F(MainWindow, ViewEntryShowsTheKeyInTheRegistryEditor) {
   ASSERT_EQ(FindWindowW(L"RegEdit_RegEdit", nullptr), nullptr) << "an editor is open already";
+  // A 32-bit entry of the machine, which the 64-bit editor shows below Wow6432Node.
+  ProgramEntry narrow(L"TavikMain Narrow32", L"TavikMain Narrow32", L"C:\\TavikMain Gone\\n.exe",
+                      HKEY_LOCAL_MACHINE, false);
   Open();
-  form_->List().SelectRow(RowOf(L"Wide64(x64)"));
-  form_->PMSoftPopup();
-  ASSERT_EQ(GetMenuState(form_->SoftwareMenu(), form_ids::kPopMenuViewEntry, MF_BYCOMMAND) &
-                MF_GRAYED,
-            0u);
-  Command(form_ids::kPopMenuViewEntry);
-  const HWND editor = FindWindowW(L"RegEdit_RegEdit", nullptr);
-  ASSERT_NE(editor, nullptr);
-  const HWND status = FindWindowExW(editor, nullptr, L"msctls_statusbar32", nullptr);
-  const std::wstring path = test::WindowText(status);
-  EXPECT_TRUE(EndsWithIgnoreCase(
-      path, L"\\HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-            L"TavikMain Wide64"))
-      << ToUtf8(path);
-  EXPECT_TRUE(test::EndWindowProcess(editor));
+  const std::wstring uninstall =
+      L"\\HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  const std::wstring uninstall32 = L"\\HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\"
+                                   L"Windows\\CurrentVersion\\Uninstall\\";
+  struct Case {
+    const wchar_t* row;
+    std::wstring shown;  // the end of the editor's status bar
+  } cases[] = {
+      {L"Wide64(x64)", uninstall + L"TavikMain Wide64"},
+      {L"Narrow32", uninstall32 + L"TavikMain Narrow32"},
+  };
+  for (const Case& c : cases) {
+    form_->List().SelectRow(RowOf(c.row));
+    form_->PMSoftPopup();
+    ASSERT_EQ(GetMenuState(form_->SoftwareMenu(), form_ids::kPopMenuViewEntry, MF_BYCOMMAND) &
+                  MF_GRAYED,
+              0u)
+        << ToUtf8(c.row);
+    Command(form_ids::kPopMenuViewEntry);
+    const HWND editor = FindWindowW(L"RegEdit_RegEdit", nullptr);
+    ASSERT_NE(editor, nullptr);
+    const HWND status = FindWindowExW(editor, nullptr, L"msctls_statusbar32", nullptr);
+    const std::wstring path = test::WindowText(status);
+    EXPECT_TRUE(EndsWithIgnoreCase(path, c.shown)) << ToUtf8(path);
+  }
+  if (const HWND editor = FindWindowW(L"RegEdit_RegEdit", nullptr))
+    EXPECT_TRUE(test::EndWindowProcess(editor));
 }
 
 TEST_F(MainWindow, ViewStylesWindowButtonsAndMenus) {

@@ -50,5 +50,33 @@ TEST(RegeditKeys, ValueNamesAreTypedWithAsciiLettersInUpperCase) {
     EXPECT_EQ(RegeditValueTypedText(c.name), c.typed) << ToUtf8(c.name);
 }
 
+TEST(RegeditKeys, KeysOfThe32BitViewAreShownBelowWow6432Node) {
+  const std::wstring uninstall = L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumen";
+  struct Case {
+    std::wstring keyText;
+    bool view64, wow64;
+    std::wstring shown;
+  } cases[] = {
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE" + uninstall, false, true,
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node" + uninstall},
+      {L"\\hkey_local_machine\\Software" + uninstall, false, true,
+       L"\\hkey_local_machine\\Software\\Wow6432Node" + uninstall},
+      // The 64-bit view, a 32-bit system, other roots and other keys are kept.
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE" + uninstall, true, true,
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE" + uninstall},
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE" + uninstall, false, false,
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE" + uninstall},
+      {L"HKEY_CURRENT_USER\\Software" + uninstall, false, true,
+       L"HKEY_CURRENT_USER\\Software" + uninstall},
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE2\\Lumen", false, true, L"HKEY_LOCAL_MACHINE\\SOFTWARE2\\Lumen"},
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node" + uninstall, false, true,
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node" + uninstall},
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE", false, true, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ToUtf8(RegeditKeyText(c.keyText, c.view64, c.wow64)), ToUtf8(c.shown))
+        << ToUtf8(c.keyText);
+}
+
 }  // namespace
 }  // namespace tavik
