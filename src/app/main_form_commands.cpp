@@ -11,6 +11,8 @@
 #include "app/main_form.h"
 #include "app/main_form_ids.h"
 #include "app/web_addresses.h"
+#include "controls/message_loop.h"
+#include "inventory/program_file_text.h"
 #include "inventory/inventory_rows.h"
 #include "sys/file_ops.h"
 #include "sys/file_version.h"
@@ -26,23 +28,6 @@
 #include "sys/wow64.h"
 
 namespace tavik {
-
-namespace {
-
-// Lets the windows repaint and the hand-overs run before the list is read again.
-void ProcessPendingMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(int(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-}  // namespace
 
 // --- Message boxes ---
 
@@ -93,7 +78,8 @@ void TUninstallForm_Main::ImageNote_UninstallClick(TControlEvent&) {
   if (!Confirm(Message(L"M_SureUninstall"))) return;
   if (!Links.uninstall) return;
   Links.uninstall(request);
-  ProcessPendingMessages();
+  // The windows repaint and the hand-overs run before the list is read again.
+  DispatchPendingMessages();
   Sleep(10);
   Refresh();
 }
@@ -114,9 +100,7 @@ void TUninstallForm_Main::OpenForcedUninstallForFile(std::wstring file) {
   }
   // The file's own folder must be one a program may own (not the Windows folder, a drive root,
   // nor a path with variables).
-  const size_t slash = file.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
-  if (!FileExists(file) || !IsSafeFolder(folder)) return;
+  if (!FileExists(file) || !IsSafeFolder(FolderOfPath(file))) return;
   if (Links.forcedUninstall && Links.forcedUninstall(file)) Refresh();
 }
 

@@ -21,6 +21,19 @@ bool DispatchLoopMessage(MSG& message) {
   return false;
 }
 
+bool DispatchPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(int(message.wParam));
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
 int RunMessageLoop() {
   MSG message = {};
   for (;;) {

@@ -26,6 +26,11 @@ bool DispatchLoopMessage(MSG& message);
 // all keys.
 bool GoesThroughDialogKeys(const MSG& message, HWND active);
 
+// Handles every message waiting in the thread's queue (translated and dispatched), for a long
+// loop on the interface thread that keeps the windows alive. A WM_QUIT found there is posted
+// again for the main loop and ends the handling: false then, true otherwise.
+bool DispatchPendingMessages();
+
 // Runs the thread's loop until WM_QUIT; its exit code (-1 when GetMessage fails).
 int RunMessageLoop();
 

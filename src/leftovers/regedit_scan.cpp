@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "controls/message_loop.h"
 #include "leftovers/scan_rules.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
@@ -239,17 +240,8 @@ void TRegeditScanClasses::PumpMessages() {
   DWORD now = GetTickCount();
   if (now == lastPump_) return;
   lastPump_ = now;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // The program is closing: stop here and leave the quit for the main loop.
-      PostQuitMessage(int(message.wParam));
-      Cancel();
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  // The program is closing: stop here and leave the quit for the main loop.
+  if (!DispatchPendingMessages()) Cancel();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "controls/message_loop.h"
 #include "sys/handles.h"
 #include "sys/text.h"
 
@@ -39,16 +40,7 @@ class SearchPump {
     const DWORD now = GetTickCount();
     if (now == last_) return;
     last_ = now;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        PostQuitMessage(int(message.wParam));
-        quit_ = true;
-        return;
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    if (!DispatchPendingMessages()) quit_ = true;
   }
 
  private:
