@@ -52,9 +52,16 @@ void TGifPlayer::SetColor(COLORREF color) {
   Redraw();
 }
 
+void TGifPlayer::SetSpeed(int percent) {
+  speed_ = std::clamp(percent, 0, 1000);
+  if (Handle() != nullptr) KillTimer(Handle(), kFrameTimer);
+  Schedule();
+}
+
 void TGifPlayer::Schedule() {
-  if (Handle() == nullptr || !playing_ || FrameCount() < 2) return;
-  const unsigned delay = std::max(kShortestDelayMs, animation_.frames[frame_].delayMs);
+  if (Handle() == nullptr || !playing_ || FrameCount() < 2 || speed_ == 0) return;
+  const unsigned recorded = animation_.frames[frame_].delayMs;
+  const unsigned delay = std::max(kShortestDelayMs, unsigned(recorded * 100ull / unsigned(speed_)));
   SetTimer(Handle(), kFrameTimer, delay, nullptr);
 }
 

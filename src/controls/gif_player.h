@@ -32,6 +32,11 @@ class TGifPlayer : public TWindowBase {
   void Stop();
   bool Playing() const { return playing_; }
 
+  // The playing speed in percent of the recorded frame timing, 0 to 1000 (values outside are
+  // clamped); 0 holds the frame shown. 100 at first.
+  void SetSpeed(int percent);
+  int Speed() const { return speed_; }
+
   int Frame() const { return frame_; }
   int FrameCount() const { return static_cast<int>(animation_.frames.size()); }
 
@@ -51,6 +56,7 @@ class TGifPlayer : public TWindowBase {
   GifAnimation animation_;
   int frame_ = 0;
   bool playing_ = false;
+  int speed_ = 100;
   COLORREF color_ = RGB(255, 255, 255);
 };
 

@@ -88,6 +88,8 @@ class TWindowBase {
   bool SetDecorationVisible(std::wstring_view name, bool visible);
   bool SetDecorationText(std::wstring_view name, std::wstring text);
   bool SetDecorationPicture(std::wstring_view name, DibSection picture);
+  // The ink of a windowless label.
+  bool SetDecorationColor(std::wstring_view name, COLORREF color);
   // New bounds for a windowless component (repainting the old and new rectangles) or a child
   // control (moved), kept for anchoring at the current client size.
   bool SetComponentBounds(std::wstring_view name, const RECT& bounds);

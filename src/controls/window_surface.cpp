@@ -79,6 +79,16 @@ bool TWindowBase::SetDecorationText(std::wstring_view name, std::wstring text) {
   return true;
 }
 
+bool TWindowBase::SetDecorationColor(std::wstring_view name, COLORREF color) {
+  Component* component = FindDecoration(name);
+  if (component == nullptr) return false;
+  if (component->decoration->style.color != color) {
+    component->decoration->style.color = color;
+    Repaint(component->bounds);
+  }
+  return true;
+}
+
 bool TWindowBase::SetDecorationPicture(std::wstring_view name, DibSection picture) {
   Component* component = FindDecoration(name);
   if (component == nullptr) return false;

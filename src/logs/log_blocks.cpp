@@ -43,8 +43,12 @@ std::vector<std::wstring> LogHeaderLines(const std::wstring& version,
 }
 
 std::vector<std::wstring> UninstallBlockLines(const TUninstallLogEntry& entry) {
-  return {L"[" + entry.Name + L"]", entry.OperationLabel + L":" + entry.Operation,
-          entry.DateLabel + L":" + entry.DateText, L""};
+  std::vector<std::wstring> lines = {L"[" + entry.Name + L"]",
+                                     entry.OperationLabel + L":" + entry.Operation,
+                                     entry.DateLabel + L":" + entry.DateText};
+  if (!entry.Result.empty()) lines.push_back(entry.ResultLabel + L":" + entry.Result);
+  lines.push_back(L"");
+  return lines;
 }
 
 std::wstring DeletedItemLine(const TDeletedItem& item) {

@@ -33,9 +33,13 @@ struct TUninstallLogEntry {
   std::wstring Operation = L"Standard Uninstall";  // or "Forced Uninstall"
   std::wstring DateLabel = L"Date";
   std::wstring DateText;  // the user's short date and long time
+  // Why the program was not uninstalled (its uninstaller could not be started); empty when it ran.
+  std::wstring ResultLabel = L"Result";
+  std::wstring Result;
 };
 
-// "[" name "]", label ":" operation, date label ":" date, an empty line.
+// "[" name "]", label ":" operation, date label ":" date, then result label ":" result when the
+// uninstall did not run, and an empty line.
 std::vector<std::wstring> UninstallBlockLines(const TUninstallLogEntry& entry);
 
 // A deleted registry item: a value when it has a value name or data, otherwise a key.

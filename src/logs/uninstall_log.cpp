@@ -111,14 +111,22 @@ std::wstring LogFolder() {
   return data.empty() ? std::wstring() : data + L"\\Log";
 }
 
+TLogStamp CurrentLogStamp() {
+  TLogStamp stamp;
+  stamp.LocalTime = LocalCivilNow();
+  std::wstring executable = OwnExecutable();
+  if (!executable.empty()) stamp.Version = FileVersionString(executable, kVersionFileVersion);
+  stamp.WindowsName = WindowsVersionName();
+  return stamp;
+}
+
+std::wstring LogDateTextNow() {
+  return LogDateText(TDateTime::FromCivil(LocalCivilNow()).value_or(TDateTime()));
+}
+
 bool WriteUninstallLog(const std::vector<std::wstring>& lines) {
   try {
-    TLogStamp stamp;
-    stamp.LocalTime = LocalCivilNow();
-    std::wstring executable = OwnExecutable();
-    if (!executable.empty()) stamp.Version = FileVersionString(executable, kVersionFileVersion);
-    stamp.WindowsName = WindowsVersionName();
-    return WriteUninstallLog(LogFolder(), stamp, lines);
+    return WriteUninstallLog(LogFolder(), CurrentLogStamp(), lines);
   } catch (const std::bad_alloc&) {
     return false;
   }

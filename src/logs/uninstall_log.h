@@ -36,6 +36,11 @@ bool WriteUninstallLog(const std::wstring& folder, const TLogStamp& stamp,
 // format them.
 std::wstring LogDateText(TDateTime time);
 
+// The stamp of a log written now: the local time, the program's version, the Windows name.
+TLogStamp CurrentLogStamp();
+// LogDateText of the local time now.
+std::wstring LogDateTextNow();
+
 // The folder of the log files, without a trailing backslash; empty when there is no program
 // data folder.
 std::wstring LogFolder();

@@ -125,6 +125,24 @@ TEST(GifPlayer, StopHoldsTheFrameAndPlayGoesOnFromIt) {
   EXPECT_TRUE(WaitForFrame(player, 2)) << "playing again did not go on from the held frame";
 }
 
+TEST(GifPlayer, SpeedScalesTheRecordedTiming) {
+  TPaintedOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TGifPlayer player;
+  std::vector<GifFrame> frames;
+  // Recorded at five times the shown time, as the busy pictures are.
+  for (std::uint32_t colour : {kRed, kGreen, kBlue}) frames.push_back(Frame(8, 8, colour, 2000));
+  ASSERT_TRUE(player.Create(owner.Handle(), 0, 0, Animation(8, std::move(frames))));
+  player.SetSpeed(0);
+  test::PumpMessagesFor(600);
+  EXPECT_EQ(player.Frame(), 0) << "speed 0 moved on";
+  player.SetSpeed(5000);  // clamped to 1000: 200 ms a frame
+  EXPECT_EQ(player.Speed(), 1000);
+  EXPECT_TRUE(WaitForFrame(player, 2)) << "at ten times the speed two frames never came";
+  player.SetSpeed(-3);
+  EXPECT_EQ(player.Speed(), 0);
+}
+
 TEST(GifPlayer, SwitchesToAnotherAnimation) {
   TPaintedOwner owner;
   ASSERT_TRUE(owner.Create());

@@ -57,6 +57,13 @@ TEST(LogBlocks, UninstallBlockKeepsTheWholeName) {
   forced.DateText = L"15.03.2011 14:02:30";
   EXPECT_EQ(UninstallBlockLines(forced),
             (Lines{L"[setup.exe]", L"Vorgang:Erzwungen", L"Datum:15.03.2011 14:02:30", L""}));
+
+  TUninstallLogEntry notRun = standard;
+  notRun.Result = L"Not run: the uninstaller could not be started (error 2).";
+  EXPECT_EQ(UninstallBlockLines(notRun),
+            (Lines{L"[Demo Tool (x86) 1.0]", L"Operation:Standard Uninstall",
+                   L"Date:3/15/2011 2:02:30 PM",
+                   L"Result:Not run: the uninstaller could not be started (error 2).", L""}));
 }
 
 TEST(LogBlocks, DeletedItemLines) {
