@@ -1,12 +1,12 @@
-// TavikUninstaller.exe: one instance at a time; the main window, then the message loop until it
-// closes.
+// TavikUninstaller.exe: one instance at a time; the program's windows, then the message loop
+// until the main window closes.
 #include <windows.h>
 #include <objbase.h>
 
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/program_windows.h"
 #include "app/single_instance.h"
 #include "controls/message_loop.h"
 
@@ -15,14 +15,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoInitialize(nullptr);  // shell links and the shell's verbs
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  tavik::TMainFormOptions options;
-  for (int i = 1; argv != nullptr && i < argc; ++i) options.arguments.push_back(argv[i]);
+  tavik::TProgramOptions options;
+  for (int i = 1; argv != nullptr && i < argc; ++i) options.main.arguments.push_back(argv[i]);
   LocalFree(argv);
   int exitCode = 1;
   {
-    tavik::TUninstallForm_Main main(options);
-    if (main.Create()) {
-      main.Show();
+    tavik::TProgramWindows windows(options);
+    if (windows.Create()) {
+      windows.Main().Show();
       exitCode = tavik::RunMessageLoop();
     }
   }

@@ -43,6 +43,7 @@ if(WIN32)
     src/app/main_form_list.cpp
     src/app/main_form_window.cpp
     src/app/main_form_commands.cpp
+    src/app/program_windows.cpp
   )
   target_include_directories(tavik_app PUBLIC src)
   target_compile_options(tavik_app PRIVATE -Wall -Wextra -Werror=return-type)
@@ -72,6 +73,19 @@ if(WIN32)
     TIMEOUT 600 RESOURCE_LOCK "wine_display;wine_registry"
     ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_PROGRAM=$<TARGET_FILE:TavikUninstaller>")
   add_dependencies(tavik_app_tests TavikUninstaller)
+
+  # The uninstall run end to end through the program's windows: real installers put the demo
+  # programs into the prefix, the windows uninstall them; screenshots of each step.
+  add_executable(tavik_uninstall_window_tests tests/uninstall/uninstall_window_test.cpp
+                 tests/test_support/registry_fixture.cpp tests/test_support/remote_controls.cpp)
+  target_include_directories(tavik_uninstall_window_tests PRIVATE tests)
+  target_compile_definitions(tavik_uninstall_window_tests PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
+  target_link_libraries(tavik_uninstall_window_tests PRIVATE tavik_app tavik_skin tavik::png gtest_main)
+  add_dependencies(tavik_uninstall_window_tests wait_fixture fixtures)
+  add_test(NAME e2e.uninstall_window COMMAND tavik_uninstall_window_tests)
+  set_tests_properties(e2e.uninstall_window PROPERTIES
+    TIMEOUT 900 RESOURCE_LOCK "wine_display;wine_registry"
+    ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
 endif()
 if(WIN32)
   # tools/bench-startup.sh: the time to the program's first painted page of rows.

@@ -5,6 +5,8 @@
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
 //   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
+//   tavik-cli uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]
+//                       [--json]
 //   tavik-cli export --file PATH
 //   tavik-cli context-menu FILE | --register | --unregister
 //
@@ -53,6 +55,13 @@ constexpr wchar_t kUsage[] =
     L"                            is gone from the list); registry items, then files and\n"
     L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
     L"                            Nothing is changed\n"
+    L"  uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]\n"
+    L"            [--json]        runs the programs' own uninstallers one after the other, each\n"
+    L"                            waited for until its whole process tree has ended, after one\n"
+    L"                            System Restore point and one registry backup, and logs the run;\n"
+    L"                            --quiet runs each program's silent uninstall (refused, exit\n"
+    L"                            code 2, for a program that has none); exit code 0 when every\n"
+    L"                            program's entry is gone; Ctrl+C stops the run\n"
     L"  export --file PATH        writes the program list as the main window's \"Export\n"
     L"                            Application List\" does (\".txt\" is appended unless PATH\n"
     L"                            holds it), in the system's ANSI code page\n"
@@ -72,6 +81,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"info") return InfoCommand(rest);
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
+  if (command == L"uninstall") return UninstallCommand(rest);
   if (command == L"export") return ExportCommand(rest);
   if (command == L"context-menu") return ContextMenuCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {

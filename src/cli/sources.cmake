@@ -21,6 +21,7 @@ if(WIN32)
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
     src/cli/export_command.cpp
+    src/cli/uninstall_command.cpp
     src/cli/context_menu_command.cpp
   )
 endif()
@@ -35,4 +36,10 @@ if(WIN32)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/export_hand_over_test.py
             --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
   set_tests_properties(wine.cli.export_hand_over PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
+  # tavik-cli uninstall of the real demo programs, from a script.
+  add_test(NAME e2e.cli.uninstall
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/uninstall_test.py
+            --cli $<TARGET_FILE:tavik-cli> --fixtures ${CMAKE_BINARY_DIR}/fixtures
+            --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(e2e.cli.uninstall PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 600)
 endif()

@@ -14,7 +14,7 @@ if(WIN32)
     src/uninstall/uninstall_program.cpp
     src/uninstall/uninstalling_form.cpp
     src/uninstall/uninstalling_form_layout.cpp
-    #src/uninstall/uninstalling_form_run.cpp
+    src/uninstall/uninstalling_form_run.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/uninstall/run_and_wait_test.cpp

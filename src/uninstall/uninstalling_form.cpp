@@ -155,6 +155,7 @@ void TUninstalling_Form::Button_ScanClick(TControlEvent&) {
   EnableWindow(advanced_->Handle(), FALSE);
   EnableWindow(scanButton_, FALSE);
   SetFocus(cancelButton_);
+  state_ = TUninstallState::Scanning;
   ShowStep(3);
   if (PowerScan) {
     // The leftover scan shows its own window; this one is hidden meanwhile and closes after.
@@ -171,8 +172,10 @@ void TUninstalling_Form::Button_ScanClick(TControlEvent&) {
 }
 
 void TUninstalling_Form::Close() {
+  if (TWindowTimer* timer = FindTimer(L"Timer_Uninstall")) timer->SetEnabled(false);
   for (auto& busy : busy_)
     if (busy) busy->Stop();
+  state_ = TUninstallState::Hidden;
   if (!EndModal(Handle(), IDOK)) ShowWindow(Handle(), SW_HIDE);
 }
 

@@ -53,6 +53,18 @@ struct TUninstallingOptions {
   bool skipSafeguards = false;
 };
 
+// Where a run stands. It is read by automation and tests from other threads.
+enum class TUninstallState {
+  Hidden,
+  Starting,        // shown, the timer armed
+  RestorePoint,
+  RegistryBackup,
+  Uninstalling,
+  FinishedStandard,  // the message box of Standard mode is up
+  ScanReady,         // Advanced mode: "Powerful Scan" enabled
+  Scanning,
+};
+
 class TUninstalling_Form : public TWindowBase {
  public:
   static constexpr int kClientWidth = 584, kClientHeight = 406;
@@ -84,6 +96,7 @@ class TUninstalling_Form : public TWindowBase {
   const std::wstring& Message(const std::wstring& key) const;
   // The step that ShowStep showed last (-1: none).
   int Step() const { return step_; }
+  TUninstallState State() const { return state_; }
 
   // --- Operations ---
   void ShowStep(int n);
@@ -126,7 +139,8 @@ class TUninstalling_Form : public TWindowBase {
   // Read by the waits: set by Cancel on this thread.
   std::atomic<bool> uninstallCancelled_{false};
   bool running_ = false;
-  int step_ = -1;
+  std::atomic<int> step_{-1};
+  std::atomic<TUninstallState> state_{TUninstallState::Hidden};
   std::vector<TUninstallProgramResult> results_;
   std::vector<std::wstring> notRun_;  // the names of the programs whose uninstaller did not run
   std::wstring notRunText_;

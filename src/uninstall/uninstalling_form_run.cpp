@@ -28,6 +28,7 @@ std::wstring FileNameOf(const std::wstring& path) {
 void TUninstalling_Form::FormShow() {
   cancelled_ = false;
   uninstallCancelled_ = false;
+  state_ = TUninstallState::Starting;
   results_.clear();
   ShowStep(-1);
   if (TWindowTimer* timer = FindTimer(L"Timer_Uninstall")) timer->SetEnabled(true);
@@ -51,9 +52,12 @@ void TUninstalling_Form::Timer_UninstallTimer(TControlEvent&) {
   if (running_ || !IsWindowVisible(Handle())) return;
   running_ = true;
   ShowStep(0);
+  state_ = TUninstallState::RestorePoint;
   if (!cancelled_) CreateRestorePoint();
+  state_ = TUninstallState::RegistryBackup;
   if (!cancelled_) BackupRegistry();
   if (!cancelled_) {
+    state_ = TUninstallState::Uninstalling;
     ShowStep(1);
     std::vector<std::wstring> logLines;
     if (kind_ == 0) UninstallPrograms(logLines);
@@ -81,11 +85,13 @@ void TUninstalling_Form::Timer_UninstallTimer(TControlEvent&) {
   if (!Advanced()) {
     std::wstring text = Message(L"M_UninstallFinish");
     if (!notRun_.empty()) text += L"\n\n" + notRunText_;
+    state_ = TUninstallState::FinishedStandard;
     Notify(text);
     Close();
     return;
   }
   ShowStep(2);
+  state_ = TUninstallState::ScanReady;
   EnableWindow(scanButton_, TRUE);
   ShowScanRow(true);
   SetFocus(scanButton_);

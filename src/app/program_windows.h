@@ -1,0 +1,38 @@
+// The program's windows, made once at start-up in a fixed order (main window, uninstall window,
+// log manager) and living until the program ends; all but the main window stay hidden until the
+// main window shows one of them modally through its links.
+#pragma once
+
+#include "app/main_form.h"
+#include "logs/log_manager_form.h"
+#include "uninstall/uninstalling_form.h"
+
+namespace tavik {
+
+struct TProgramOptions {
+  TMainFormOptions main;
+  TUninstallingOptions uninstalling;
+  TLogManagerOptions logManager;
+};
+
+class TProgramWindows {
+ public:
+  explicit TProgramWindows(TProgramOptions options = {});
+  // Makes the windows and links the main window's commands to the others; false on failure.
+  bool Create();
+
+  TUninstallForm_Main& Main() { return main_; }
+  TUninstalling_Form& Uninstalling() { return uninstalling_; }
+  TLogManager_Form& LogManager() { return logManager_; }
+
+  // The uninstall run for a request: the uninstall window shown modally over the main window.
+  void RunUninstall(const TRunRequest& request);
+
+ private:
+  // Declared first: the windows it owns go after their owned windows.
+  TUninstallForm_Main main_;
+  TUninstalling_Form uninstalling_;
+  TLogManager_Form logManager_;
+};
+
+}  // namespace tavik

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""tavik-cli uninstall from a script: the NSIS and the MSI demo programs, put into the prefix by
+their real installers, removed in one quiet batch; a program without a silent form refused; an
+uninstaller that cannot be started reported and logged as not run.
+
+  uninstall_test.py --cli tavik-cli.exe --fixtures DIR --prefix WINEPREFIX --home HOME [-v ...]
+"""
+import argparse
+import datetime
+import json
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+ARGS = None
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+USER_UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+SESSION_MANAGER_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+PENDING_VALUE = "PendingFileRenameOperations"
+LUMEN_KEY = UNINSTALL_KEY + r"\Lumen Notes"
+CINDER_KEY = UNINSTALL_KEY + r"\{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}"
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
+    return env
+
+
+def wine(*command, timeout=300):
+    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True,
+                          timeout=timeout)
+
+
+def cli(*arguments):
+    return wine(ARGS.cli, *arguments)
+
+
+def windows_path(host):
+    return "Z:" + os.path.abspath(host).replace("/", "\\")
+
+
+def key_exists(key):
+    return wine("reg", "query", key).returncode == 0
+
+
+def drive_c():
+    return os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
+
+
+def log_lines():
+    """The lines of today's log in the program's data folder (UTF-16 with a byte-order mark)."""
+    users = os.path.join(drive_c(), "users")
+    name = datetime.date.today().strftime("%Y-%m-%d") + ".log"
+    for user in os.listdir(users):
+        path = os.path.join(users, user, "AppData", "Roaming", "Tavik", "Tavik Uninstaller",
+                            "Log", name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                data = f.read()
+            assert data.startswith(b"\xff\xfe"), "not UTF-16 with a byte-order mark"
+            return data[2:].decode("utf-16-le").split("\r\n")
+    return []
+
+
+def pending_operations():
+    result = wine("reg", "query", SESSION_MANAGER_KEY, "/v", PENDING_VALUE)
+    return result.stdout if result.returncode == 0 else None
+
+
+class UninstallCommandTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.pending_before = pending_operations()
+        for key in (LUMEN_KEY, CINDER_KEY):
+            if key_exists(key):
+                raise RuntimeError(key + " is installed already: the prefix is not clean")
+        lumen = wine(os.path.join(ARGS.fixtures, "lumen-notes-setup.exe"), "/S")
+        cinder = wine("msiexec", "/i", windows_path(os.path.join(ARGS.fixtures,
+                                                                 "cinder-ledger.msi")), "/qn")
+        if lumen.returncode or cinder.returncode or not key_exists(LUMEN_KEY) \
+                or not key_exists(CINDER_KEY):
+            raise RuntimeError("the demo programs were not installed")
+
+    @classmethod
+    def tearDownClass(cls):
+        # Whatever a failure left behind goes, so that the next suites find a clean prefix.
+        if key_exists(CINDER_KEY):
+            wine("msiexec", "/x", "{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}", "/qn")
+        if key_exists(LUMEN_KEY):
+            wine(os.path.join(drive_c(), "Program Files (x86)", "Lumen Notes", "uninst.exe"), "/S")
+        wine("reg", "delete", USER_UNINSTALL_KEY + r"\TavikCli Loud", "/f")
+        wine("reg", "delete", USER_UNINSTALL_KEY + r"\TavikCli Missing", "/f")
+
+    def add_entry(self, key, name, command):
+        wine("reg", "add", USER_UNINSTALL_KEY + "\\" + key, "/v", "DisplayName", "/d", name, "/f")
+        wine("reg", "add", USER_UNINSTALL_KEY + "\\" + key, "/v", "UninstallString", "/d",
+             command, "/f")
+
+    def test_1_refuses_a_program_without_a_silent_form(self):
+        self.add_entry("TavikCli Loud", "TavikCli Loud Tool", r'"C:\TavikCli\loud.exe"')
+        lines_before = len(log_lines())
+        result = cli("uninstall", "--name", "Lumen Notes", "--name", "TavikCli Loud Tool",
+                     "--quiet", "--json")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(b"TavikCli Loud Tool has no silent uninstall", result.stderr)
+        self.assertTrue(key_exists(LUMEN_KEY), "nothing may run when one program is refused")
+        self.assertEqual(len(log_lines()), lines_before)
+
+    def test_2_quiet_batch_of_an_nsis_and_an_msi_program(self):
+        lines_before = log_lines()
+        result = cli("uninstall", "--name", "Lumen Notes", "--name", "Cinder Ledger", "--quiet",
+                     "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        report = json.loads(result.stdout.decode("utf-8"))
+        # Wine has no System Restore; the backup is real.
+        self.assertEqual(report["restorePoint"], "failed")
+        self.assertTrue(report["backup"]["made"], report["backup"])
+        folder = report["backup"]["folder"]
+        self.assertTrue(re.search(r"\\RegBackup\\\d{4}-\d\d-\d\d \d\d-\d\d-\d\d", folder), folder)
+        self.assertFalse(report["cancelled"])
+        self.assertTrue(report["logged"])
+        programs = report["programs"]
+        self.assertEqual([p["name"] for p in programs], ["Lumen Notes", "Cinder Ledger"])
+        lumen, cinder = programs
+        # The NSIS uninstaller's silent switch comes from QuietUninstallString or, without one,
+        # the refusal above would have happened: the demo's installer writes it.
+        self.assertEqual(lumen["status"], "ran")
+        self.assertIn("/S", lumen["command"])
+        self.assertEqual(cinder["command"],
+                         "MsiExec.exe /X{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84} /qn /norestart")
+        for program in programs:
+            self.assertEqual(program["exitCode"], 0, program)
+            self.assertTrue(program["entryGone"], program)
+            self.assertGreaterEqual(program["waitedMs"], 0)
+        self.assertFalse(key_exists(LUMEN_KEY))
+        self.assertFalse(key_exists(CINDER_KEY))
+        self.assertFalse(os.path.exists(os.path.join(drive_c(), "Program Files (x86)",
+                                                     "Lumen Notes", "lumen-notes.exe")))
+        lines = log_lines()
+        added = lines[len(lines_before):] if lines_before else lines[7:]
+        blocks = [line for line in added if line.startswith("[")]
+        self.assertEqual(blocks, ["[Lumen Notes]", "[Cinder Ledger]"])
+        self.assertEqual(added.count("Operation:Standard Uninstall"), 2)
+
+    def test_3_an_uninstaller_that_cannot_be_started(self):
+        self.add_entry("TavikCli Missing", "TavikCli Missing Tool",
+                       r'"C:\TavikCli Nowhere\uninst.exe" /S')
+        result = cli("uninstall", "--name", "TavikCli Missing Tool", "--no-restore-point",
+                     "--no-backup", "--json")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        report = json.loads(result.stdout.decode("utf-8"))
+        self.assertEqual(report["restorePoint"], "skipped")
+        self.assertEqual(report["backup"], "skipped")
+        program = report["programs"][0]
+        self.assertEqual(program["status"], "not started")
+        self.assertNotEqual(program["startError"], 0)
+        self.assertFalse(program["entryGone"])
+        lines = log_lines()
+        at = lines.index("[TavikCli Missing Tool]", len(lines) - 8)
+        self.assertTrue(lines[at + 3].startswith("Result:Not run: the uninstaller could not be "
+                                                 "started"), lines[at + 3])
+
+    def test_4_bad_arguments(self):
+        for arguments in (["uninstall"], ["uninstall", "--index"], ["uninstall", "--index", "x"],
+                          ["uninstall", "--name", "A", "--bogus"]):
+            with self.subTest(arguments):
+                self.assertEqual(cli(*arguments).returncode, 2)
+        self.assertEqual(cli("uninstall", "--name", "TavikCli No Such Program").returncode, 1)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--cli", "--fixtures", "--prefix", "--home"):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()

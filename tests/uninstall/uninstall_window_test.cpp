@@ -1,0 +1,479 @@
+// The uninstall run end to end, through the program's windows in this process: the main window
+// lists the programs that real installers put into the prefix, the test selects or checks them
+// and clicks Uninstall, and a driver thread works the uninstall window as a user would (the mode
+// buttons, "Powerful Scan", Cancel, the closing message box) while the real uninstallers run.
+// With TAVIK_SCREENSHOTS set it saves the uninstall window in each step.
+#include "app/program_windows.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inventory/analysis_fixture.h"
+#include "inventory/inventory_rows.h"
+#include "logs/log_file_text.h"
+#include "logs/uninstall_log.h"
+#include "sys/file_version.h"
+#include "sys/os_info.h"
+#include "sys/text.h"
+#include "test_support/message_pump.h"
+#include "test_support/registry_fixture.h"
+#include "test_support/remote_controls.h"
+#include "test_support/screenshot.h"
+#include "uninstall/registry_backup.h"
+#include "uninstall/run_and_wait.h"
+
+namespace tavik {
+namespace {
+
+using test::ProgramEntry;
+using Lines = std::vector<std::wstring>;
+
+std::wstring WindowsPath(std::wstring path) {
+  if (!path.empty() && path[0] == L'/') {
+    for (wchar_t& c : path)
+      if (c == L'/') c = L'\\';
+    path = L"Z:" + path;
+  }
+  return path;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[2048] = {};
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 2048);
+  return length == 0 || length >= 2048 ? L"" : WindowsPath(buffer);
+}
+
+std::wstring TestFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder = path;
+  return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool KeyExists(HKEY root, const std::wstring& path, bool view64) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY),
+                    &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+Lines ReadLog(const std::wstring& path) {
+  const std::string bytes = test::FileBytes(path);
+  if (bytes == "<missing>") return {};
+  const auto text = DecodeMarkedLogText(bytes);
+  return text ? SplitLogLines(*text) : Lines{L"<not UTF-16>"};
+}
+
+std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(section, key, L"<none>", value, 64, file.c_str());
+  return value;
+}
+
+// The real demo programs and where their installers put them.
+struct Demo {
+  const wchar_t* name;   // DisplayName
+  const wchar_t* setup;  // in the fixtures folder
+  const wchar_t* key;    // below Uninstall, HKLM
+  bool view64;
+  const wchar_t* folder;
+};
+const Demo kDemos[] = {
+    {L"Cinder Ledger", L"cinder-ledger.msi", L"{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}", false,
+     L"C:\\Program Files (x86)\\Cinder Ledger"},
+    {L"Lumen Notes", L"lumen-notes-setup.exe", L"Lumen Notes", false,
+     L"C:\\Program Files (x86)\\Lumen Notes"},
+    {L"Orbit Sketch", L"orbit-sketch-setup.exe", L"Orbit Sketch", true,
+     L"C:\\Program Files\\Orbit Sketch"},
+};
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+bool Installed(const Demo& demo) {
+  return KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + std::wstring(demo.key), demo.view64);
+}
+
+std::wstring InstallCommand(const Demo& demo) {
+  const std::wstring setup = Environment(L"TAVIK_FIXTURES") + L"\\" + demo.setup;
+  if (EndsWithIgnoreCase(demo.setup, L".msi")) return L"msiexec.exe /i " + Quoted(setup) + L" /qn";
+  return Quoted(setup) + L" /S";
+}
+
+// Drives the uninstall window from a thread of its own while the test's thread runs the modal
+// loops. Every wait gives up after a while, so a fault fails the test instead of hanging it.
+class Driver {
+ public:
+  explicit Driver(TUninstalling_Form& form) : form_(form) {}
+  ~Driver() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Start(std::function<void(Driver&)> script) {
+    thread_ = std::thread([this, script] { script(*this); });
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool WaitFor(TUninstallState state, DWORD limitMs = 120000) {
+    const DWORD start = GetTickCount();
+    while (form_.State() != state) {
+      if (GetTickCount() - start > limitMs) {
+        Fail(L"the uninstall window never reached state " + std::to_wstring(int(state)));
+        return false;
+      }
+      Sleep(10);
+    }
+    return true;
+  }
+  HWND Control(const wchar_t* name) const { return form_.Components().Control(name); }
+  void Click(const wchar_t* name) { PostMessageW(Control(name), BM_CLICK, 0, 0); }
+  void Shot(const std::wstring& name) {
+    if (!test::ScreenshotFolder().empty()) test::SaveWindowScreenshot(form_.Handle(), name);
+  }
+  // Answers the message box over the uninstall window with OK; its text.
+  std::wstring AnswerMessageBox(const std::wstring& shot) {
+    HWND box = nullptr;
+    for (int i = 0; i < 1000 && box == nullptr; ++i) {
+      Sleep(10);
+      box = FindWindowW(L"#32770", nullptr);
+      if (box != nullptr && GetWindow(box, GW_OWNER) != form_.Handle()) box = nullptr;
+    }
+    if (box == nullptr) {
+      Fail(L"no message box came");
+      return L"";
+    }
+    Sleep(200);
+    wchar_t text[512] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 512);
+    if (!shot.empty() && !test::ScreenshotFolder().empty()) test::SaveWindowScreenshot(box, shot);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+  }
+  void Fail(const std::wstring& why) {
+    failures.push_back(why);
+    // Whatever is open closes, so the test's thread gets its result.
+    PostMessageW(Control(L"Button_Cancel"), BM_CLICK, 0, 0);
+  }
+
+  std::vector<std::wstring> failures;
+  std::vector<std::wstring> seen;
+
+ private:
+  TUninstalling_Form& form_;
+  std::thread thread_;
+};
+
+class UninstallWindow : public ::testing::Test {
+ protected:
+  UninstallWindow() : logs_(L"TavikRun Logs"), data_(L"TavikRun Data") {}
+
+  void Open() {
+    TProgramOptions options;
+    options.main.cacheFile = data_.Path() + L"\\SoftwareCache.ini";
+    options.main.showMessages = false;  // the confirmation answers Yes
+    options.uninstalling.logFolder = logs_.Path();
+    options.uninstalling.modeFile = ModeFile();
+    options.uninstalling.skipSafeguards = skipSafeguards_;
+    windows_ = std::make_unique<TProgramWindows>(options);
+    ASSERT_TRUE(windows_->Create());
+    windows_->Main().Show();
+    const DWORD start = GetTickCount();
+    while (!windows_->Main().Loaded() && GetTickCount() - start < 20000)
+      test::PumpMessagesFor(20);
+    ASSERT_TRUE(windows_->Main().Loaded());
+    test::PumpMessagesFor(100);
+  }
+  void TearDown() override {
+    windows_.reset();
+    test::PumpMessagesFor(50);
+  }
+
+  std::wstring ModeFile() const { return data_.Path() + L"\\Select.ini"; }
+  std::wstring LogFile() const {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t name[32];
+    swprintf(name, 32, L"\\%04u-%02u-%02u.log", now.wYear, now.wMonth, now.wDay);
+    return logs_.Path() + name;
+  }
+
+  TUninstallForm_Main& Main() { return windows_->Main(); }
+  TUninstalling_Form& Form() { return windows_->Uninstalling(); }
+
+  int RowOf(const std::wstring& name) const {
+    const TListRows& rows = windows_->Main().Rows().Rows();
+    for (int row = 0; row < rows.RowCount(); ++row)
+      if (std::wstring(rows.Text(row, 0)).rfind(name, 0) == 0) return row;
+    return -1;
+  }
+  void CheckRows(const std::vector<std::wstring>& names) {
+    SendMessageW(Main().Components().Control(L"ImageNote_BatchUninstall"), BM_CLICK, 0, 0);
+    test::PumpMessagesFor(30);
+    const HWND list = Main().List().Handle();
+    for (const std::wstring& name : names) {
+      const int row = RowOf(name);
+      ASSERT_GE(row, 0) << ToUtf8(name) << " is not listed";
+      RECT box = {};
+      ListView_GetItemRect(list, Main().List().DisplayOfRow(row), &box, LVIR_BOUNDS);
+      const LPARAM at = MAKELPARAM(box.left + 5 + 8, (box.top + box.bottom) / 2);
+      SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageW(list, WM_LBUTTONUP, 0, at);
+      test::PumpMessagesFor(20);
+    }
+  }
+  // Uninstall, as the button does, with the driver's script working the uninstall window.
+  void Uninstall(std::function<void(Driver&)> script) {
+    Driver driver(Form());
+    driver.Start(std::move(script));
+    SendMessageW(Main().Components().Control(L"ImageNote_Uninstall"), BM_CLICK, 0, 0);
+    driver.Join();
+    test::PumpMessagesFor(50);
+    for (const std::wstring& failure : driver.failures) ADD_FAILURE() << ToUtf8(failure);
+    EXPECT_EQ(Form().State(), TUninstallState::Hidden);
+    EXPECT_FALSE(IsWindowVisible(Form().Handle()));
+  }
+
+  // A date line of a block: "Date:" and the user's format of a moment of the run.
+  void ExpectDateLine(const std::wstring& line, SYSTEMTIME from) {
+    FILETIME first, last;
+    SystemTimeToFileTime(&from, &first);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SystemTimeToFileTime(&now, &last);
+    for (ULONGLONG t = (ULONGLONG(first.dwHighDateTime) << 32 | first.dwLowDateTime) - 10000000;
+         t <= (ULONGLONG(last.dwHighDateTime) << 32 | last.dwLowDateTime) + 10000000;
+         t += 10000000) {
+      FILETIME ft = {DWORD(t), DWORD(t >> 32)};
+      SYSTEMTIME st;
+      FileTimeToSystemTime(&ft, &st);
+      const auto day = TDateTime::FromCivil({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                                             st.wSecond});
+      if (day && line == L"Date:" + LogDateText(*day)) return;
+    }
+    ADD_FAILURE() << "not a date line of the run: " << ToUtf8(line);
+  }
+
+  test::ScratchFolder logs_, data_;
+  bool skipSafeguards_ = false;
+  std::unique_ptr<TProgramWindows> windows_;
+};
+
+// Three real programs in one batch, in the list's order, in Standard mode: one restore point,
+// one registry backup, the NSIS uninstallers (which hand their work to a copy of themselves)
+// and msiexec each waited for, three blocks in the day's log, and the window closes with its
+// message.
+TEST_F(UninstallWindow, BatchOfThreeRealProgramsInStandardMode) {
+  // A failure leaves no demo program behind for the suites that install them after this one.
+  struct Cleanup {
+    ~Cleanup() {
+      for (const Demo& demo : kDemos) {
+        if (!Installed(demo)) continue;
+        const std::wstring command =
+            EndsWithIgnoreCase(demo.setup, L".msi")
+                ? L"msiexec.exe /x " + std::wstring(demo.key) + L" /qn"
+                : Quoted(std::wstring(demo.folder) + L"\\uninst.exe") + L" /S";
+        RunAndWait(command, L"", {});
+      }
+    }
+  } cleanup;
+  for (const Demo& demo : kDemos) {
+    if (Installed(demo)) continue;
+    const TRunWaitResult installed = RunAndWait(InstallCommand(demo), L"", {});
+    ASSERT_TRUE(installed.Started) << ToUtf8(InstallCommand(demo));
+    ASSERT_TRUE(Installed(demo)) << ToUtf8(demo.name) << " was not installed";
+  }
+  const std::vector<std::wstring> backupsBefore = test::FolderNames(RegistryBackupRoot());
+  SYSTEMTIME started;
+  GetLocalTime(&started);
+  Open();
+  CheckRows({L"Orbit Sketch", L"Cinder Ledger", L"Lumen Notes"});
+  std::wstring finished;
+  Uninstall([&](Driver& d) {
+    if (!d.WaitFor(TUninstallState::Starting, 20000)) return;
+    d.Click(L"ImageNote_Standard");
+    if (!d.WaitFor(TUninstallState::RestorePoint)) return;
+    d.Shot(L"uninstall-1-restore-point");
+    if (!d.WaitFor(TUninstallState::RegistryBackup)) return;
+    d.Shot(L"uninstall-2-registry-backup");
+    if (!d.WaitFor(TUninstallState::Uninstalling)) return;
+    Sleep(300);
+    d.Shot(L"uninstall-3-uninstalling");
+    if (!d.WaitFor(TUninstallState::FinishedStandard, 300000)) return;
+    finished = d.AnswerMessageBox(L"uninstall-4-standard-finished");
+  });
+  EXPECT_EQ(finished, L"Uninstall Finished.");
+
+  // Each program's own uninstaller ran to its end: entry and files gone.
+  for (const Demo& demo : kDemos) {
+    EXPECT_FALSE(Installed(demo)) << ToUtf8(demo.name) << ": its entry is still there";
+    EXPECT_FALSE(Exists(std::wstring(demo.folder) + L"\\uninst.exe") ||
+                 Exists(std::wstring(demo.folder) + L"\\cinder-ledger.exe"))
+        << ToUtf8(demo.name) << ": its files are still there";
+  }
+  ASSERT_EQ(Form().Results().size(), 3u);
+  for (const TUninstallProgramResult& result : Form().Results()) {
+    EXPECT_EQ(result.Status, TUninstallStatus::Ran) << ToUtf8(result.Name);
+    EXPECT_TRUE(result.Wait.ExitCodeKnown && !result.Wait.Cancelled) << ToUtf8(result.Name);
+  }
+  EXPECT_TRUE(StartsWithIgnoreCase(Form().Results()[0].Command, L"MsiExec.exe /X{6B1D3F4A"));
+
+  // One registry backup was made for the batch.
+  std::vector<std::wstring> added;
+  for (const std::wstring& name : test::FolderNames(RegistryBackupRoot()))
+    if (std::find(backupsBefore.begin(), backupsBefore.end(), name) == backupsBefore.end())
+      added.push_back(name);
+  EXPECT_EQ(added.size(), 1u) << "one backup for the whole batch";
+  // Wine has no System Restore: the step says so instead of "Finished".
+  const Component* point = Form().Components().Find(L"Label_CreateSystemRestorePoint");
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->decoration->text, L"No System Restore Point Was Created.");
+  const Component* backup = Form().Components().Find(L"Label_CreateRegBackup");
+  EXPECT_EQ(backup->decoration->text, L"Creating a Full Registry Backup Finished.");
+
+  // The day's log: its header and one block per program, in the list's order.
+  const Lines log = ReadLog(LogFile());
+  ASSERT_EQ(log.size(), 7u + 3 * 4) << "header and three blocks";
+  const std::wstring rule(36, L'=');
+  EXPECT_EQ(log[0], rule);
+  EXPECT_EQ(log[1], L"Tavik Uninstaller Log");
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  EXPECT_EQ(log[2], L"Application Version:" + FileVersionString(self, kVersionFileVersion));
+  EXPECT_EQ(log[3], WindowsVersionName());
+  EXPECT_EQ(log[4].rfind(L"Time:", 0), 0u);
+  EXPECT_EQ(log[4].size(), 5u + 19);
+  EXPECT_EQ(log[5], rule);
+  EXPECT_EQ(log[6], L"");
+  const wchar_t* order[] = {L"Cinder Ledger", L"Lumen Notes", L"Orbit Sketch"};
+  for (int i = 0; i < 3; ++i) {
+    const size_t at = 7 + size_t(i) * 4;
+    EXPECT_EQ(log[at], L"[" + std::wstring(order[i]) + L"]");
+    EXPECT_EQ(log[at + 1], L"Operation:Standard Uninstall");
+    ExpectDateLine(log[at + 2], started);
+    EXPECT_EQ(log[at + 3], L"");
+  }
+  EXPECT_EQ(IniValue(ModeFile(), L"Main", L"Advanced"), L"0");
+  // The main window read the list again: the programs are gone from it.
+  for (const wchar_t* name : order) EXPECT_LT(RowOf(name), 0) << ToUtf8(name);
+}
+
+// Advanced mode: an uninstaller that ends by opening "firefox.exe" (which keeps running), one
+// that cannot be started and one with a name outside the ANSI code page; the window stays with
+// "Powerful Scan" enabled, which hands the entries over to the scan. A second run the same day
+// in Standard mode appends to the log without a second header.
+TEST_F(UninstallWindow, AdvancedModeBrowserLeftAndUnstartableUninstaller) {
+  skipSafeguards_ = true;
+  test::ScratchFolder programs(L"TavikRun Programs");
+  const std::wstring fixture = TestFolder() + L"\\wait_fixture.exe";
+  const std::wstring browser = programs.Path() + L"\\firefox.exe";
+  ASSERT_TRUE(CopyFileW(fixture.c_str(), browser.c_str(), FALSE));
+  ProgramEntry opener(L"TavikRun Browser", L"TavikRun Browser Page",
+                      Quoted(fixture) + L" start " + Quoted(browser) + L" sleep 120000");
+  ProgramEntry missing(L"TavikRun Missing", L"TavikRun Missing Uninstaller",
+                       L"\"C:\\TavikRun Nowhere\\uninst.exe\" /S");
+  const std::wstring wide = L"TavikRun \x03A9mega \x65E5\x672C";
+  ProgramEntry unicode(L"TavikRun Omega", wide, Quoted(fixture) + L" exit 0");
+  SYSTEMTIME started;
+  GetLocalTime(&started);
+  Open();
+  CheckRows({L"TavikRun \x03A9", L"TavikRun Missing", L"TavikRun Browser"});
+  std::vector<std::wstring> handed;
+  Form().PowerScan = [&](const std::vector<std::wstring>& entries, int kind) {
+    handed = entries;
+    EXPECT_EQ(kind, 0);
+    EXPECT_FALSE(IsWindowVisible(Form().Handle())) << "hidden while the scan's window shows";
+  };
+  bool scanEnabled = false, scanVisible = false;
+  Uninstall([&](Driver& d) {
+    if (!d.WaitFor(TUninstallState::ScanReady, 120000)) return;
+    Sleep(200);
+    scanEnabled = IsWindowEnabled(d.Control(L"Button_Scan")) != FALSE;
+    scanVisible = IsWindowVisible(d.Control(L"Button_Scan")) != FALSE;
+    d.Shot(L"uninstall-5-advanced-scan-ready");
+    d.Click(L"Button_Scan");
+  });
+  EXPECT_TRUE(scanEnabled && scanVisible);
+  EXPECT_EQ(handed, Form().ProgramList());
+  EXPECT_EQ(handed.size(), 3u);
+
+  ASSERT_EQ(Form().Results().size(), 3u);
+  const TUninstallProgramResult& page = Form().Results()[0];
+  const TUninstallProgramResult& gone = Form().Results()[1];
+  const TUninstallProgramResult& omega = Form().Results()[2];
+  EXPECT_EQ(page.Name, L"TavikRun Browser Page");
+  EXPECT_TRUE(page.Wait.BrowsersLeft) << "the wait ended with the browser still open";
+  EXPECT_EQ(test::ProcessIds(L"firefox.exe").size(), 1u) << "the browser was left running";
+  for (DWORD id : test::ProcessIds(L"firefox.exe")) test::EndProcess(id);
+  EXPECT_EQ(gone.Status, TUninstallStatus::NotStarted);
+  EXPECT_EQ(omega.Status, TUninstallStatus::Ran) << "the batch went on after the failure";
+  EXPECT_EQ(IniValue(ModeFile(), L"Main", L"Advanced"), L"1");
+
+  // The second run, Standard mode, of the one program.
+  Main().Refresh();
+  SendMessageW(Main().Components().Control(L"ImageNote_BatchUninstall"), BM_CLICK, 0, 0);
+  test::PumpMessagesFor(30);
+  Main().List().SelectRow(RowOf(L"TavikRun \x03A9"));
+  Uninstall([&](Driver& d) {
+    if (!d.WaitFor(TUninstallState::Starting, 20000)) return;
+    d.Click(L"ImageNote_Standard");
+    if (!d.WaitFor(TUninstallState::FinishedStandard)) return;
+    d.AnswerMessageBox(L"");
+  });
+  EXPECT_EQ(IniValue(ModeFile(), L"Main", L"Advanced"), L"0");
+
+  const Lines log = ReadLog(LogFile());
+  ASSERT_EQ(log.size(), 7u + 4 + 5 + 4 + 4) << "one header, four blocks";
+  EXPECT_EQ(log[7], L"[TavikRun Browser Page]");
+  EXPECT_EQ(log[11], L"[TavikRun Missing Uninstaller]");
+  EXPECT_EQ(log[12], L"Operation:Standard Uninstall");
+  ExpectDateLine(log[13], started);
+  EXPECT_EQ(log[14].rfind(L"Result:Not run: the uninstaller could not be started", 0), 0u)
+      << ToUtf8(log[14]);
+  EXPECT_EQ(log[15], L"");
+  EXPECT_EQ(log[16], L"[" + wide + L"]") << "the name outside the ANSI code page is kept";
+  EXPECT_EQ(log[20], L"[" + wide + L"]");
+  EXPECT_EQ(std::count(log.begin(), log.end(), L"Tavik Uninstaller Log"), 1);
+}
+
+// Cancel while an uninstaller runs: the wait ends at once, the uninstaller keeps running, the
+// window closes; no log and no mode file are written.
+TEST_F(UninstallWindow, CancelWhileTheUninstallerRuns) {
+  skipSafeguards_ = true;
+  test::ScratchFolder programs(L"TavikRun Long");
+  const std::wstring target = programs.Path() + L"\\long-uninstall.exe";
+  ASSERT_TRUE(CopyFileW((TestFolder() + L"\\wait_fixture.exe").c_str(), target.c_str(), FALSE));
+  ProgramEntry slow(L"TavikRun Slow", L"TavikRun Slow Tool", Quoted(target) + L" sleep 120000");
+  Open();
+  Main().List().SelectRow(RowOf(L"TavikRun Slow"));
+  Uninstall([&](Driver& d) {
+    if (!d.WaitFor(TUninstallState::Uninstalling, 20000)) return;
+    Sleep(1200);
+    d.Shot(L"uninstall-6-cancel-while-running");
+    d.Click(L"Button_Cancel");
+  });
+  ASSERT_EQ(Form().Results().size(), 1u);
+  EXPECT_TRUE(Form().Results()[0].Wait.Cancelled);
+  EXPECT_EQ(test::ProcessIds(L"long-uninstall.exe").size(), 1u) << "cancel ended the uninstaller";
+  for (DWORD id : test::ProcessIds(L"long-uninstall.exe")) test::EndProcess(id);
+  EXPECT_FALSE(Exists(LogFile())) << "a cancelled run writes no log";
+  EXPECT_FALSE(Exists(ModeFile())) << "a cancelled run writes no mode file";
+}
+
+}  // namespace
+}  // namespace tavik
