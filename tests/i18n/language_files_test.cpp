@@ -174,6 +174,8 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
       {L"Uninstalling_Form", L"M_Operation", L"Operation"},
       {L"Uninstalling_Form", L"M_DateTime", L"Date"},
       {L"Uninstalling_Form", L"M_ForcedUninstall", L"Forced Uninstall"},
+      {L"Uninstalling_Form", L"M_CreateRPFailed", L"No System Restore Point Was Created."},
+      {L"Uninstalling_Form", L"M_CreateRBFailed", L"No Registry Backup Was Made."},
       {L"PowerScan_Form", L"M_SureDeleteItems",
        L"Are you sure you want to delete the selected items?"},
       {L"PowerScan_Form", L"M_Deleting", L"Deleting"},
