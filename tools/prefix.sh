@@ -21,3 +21,10 @@ if [ "$mode" = fresh ] || [ ! -f "$dest/system.reg" ]; then
   mkdir -p "$(dirname "$dest")"
   cp -a "$template" "$dest"
 fi
+
+# Wine draws the frames and captions of windows itself: on a virtual display without a window
+# manager (the tests, run.sh without a display) they would stay undrawn.
+if ! grep -q '^\[Software\\\\Wine\\\\X11 Driver\]' "$dest/user.reg"; then
+  in_prefix "$dest" wineserver -k 2>/dev/null || true
+  printf '\n[Software\\\\Wine\\\\X11 Driver] %s\n"Decorated"="N"\n' "$(date +%s)" >> "$dest/user.reg"
+fi

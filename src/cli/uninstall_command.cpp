@@ -59,7 +59,7 @@ std::wstring KeyPathOf(const TSoftInfo& record) {
 bool EntryExists(const TSoftInfo& record) {
   const HKEY root = RootKeyFromName(record.RootKey);
   return root != nullptr && !KeyPathOf(record).empty() &&
-         OpenRegKey(root, KeyPathOf(record), record.Is64Bit, KEY_QUERY_VALUE) != nullptr;
+         bool(OpenRegKey(root, KeyPathOf(record), record.Is64Bit, KEY_QUERY_VALUE));
 }
 
 // The silent uninstall command of a record; empty when it has none.

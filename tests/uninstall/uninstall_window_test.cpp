@@ -130,9 +130,11 @@ class Driver {
     if (thread_.joinable()) thread_.join();
   }
 
-  bool WaitFor(TUninstallState state, DWORD limitMs = 120000) {
+  bool WaitFor(TUninstallState state, DWORD limitMs = 120000,
+               const std::function<void()>& poll = {}) {
     const DWORD start = GetTickCount();
     while (form_.State() != state) {
+      if (poll) poll();
       if (GetTickCount() - start > limitMs) {
         Fail(L"the uninstall window never reached state " + std::to_wstring(int(state)));
         return false;
@@ -165,6 +167,35 @@ class Driver {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return text;
   }
+  // Works the wizards of the uninstallers as their user does: the default button (id 1:
+  // "Uninstall", then "Close") of a visible dialog of another process, when it is enabled.
+  void ClickThroughUninstallers() {
+    EnumWindows(ClickDefaultButton, reinterpret_cast<LPARAM>(this));
+    Sleep(150);
+  }
+
+  static BOOL CALLBACK ClickDefaultButton(HWND window, LPARAM self) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t kind[32] = {};
+    GetClassNameW(window, kind, 32);
+    if (process == GetCurrentProcessId() || !IsWindowVisible(window) ||
+        wcscmp(kind, L"#32770") != 0)
+      return TRUE;
+    HWND button = GetDlgItem(window, IDOK);
+    if (button == nullptr || !IsWindowEnabled(button) || !IsWindowVisible(button)) return TRUE;
+    wchar_t caption[64] = {};
+    GetWindowTextW(button, caption, 64);
+    auto* driver = reinterpret_cast<Driver*>(self);
+    const std::wstring seen = WindowText(window) + L": " + caption;
+    if (driver->seen.empty() || driver->seen.back() != seen) {
+      driver->seen.push_back(seen);
+      driver->Shot(L"uninstall-3-nsis-" + std::to_wstring(driver->seen.size()));
+    }
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return TRUE;
+  }
+
   void Fail(const std::wstring& why) {
     failures.push_back(why);
     // Whatever is open closes, so the test's thread gets its result.
@@ -304,6 +335,7 @@ TEST_F(UninstallWindow, BatchOfThreeRealProgramsInStandardMode) {
   Open();
   CheckRows({L"Orbit Sketch", L"Cinder Ledger", L"Lumen Notes"});
   std::wstring finished;
+  std::vector<std::wstring> wizards;
   Uninstall([&](Driver& d) {
     if (!d.WaitFor(TUninstallState::Starting, 20000)) return;
     d.Click(L"ImageNote_Standard");
@@ -314,10 +346,21 @@ TEST_F(UninstallWindow, BatchOfThreeRealProgramsInStandardMode) {
     if (!d.WaitFor(TUninstallState::Uninstalling)) return;
     Sleep(300);
     d.Shot(L"uninstall-3-uninstalling");
-    if (!d.WaitFor(TUninstallState::FinishedStandard, 300000)) return;
+    if (!d.WaitFor(TUninstallState::FinishedStandard, 300000,
+                   [&] { d.ClickThroughUninstallers(); }))
+      return;
     finished = d.AnswerMessageBox(L"uninstall-4-standard-finished");
+    wizards = d.seen;
   });
   EXPECT_EQ(finished, L"Uninstall Finished.");
+  // The NSIS wizards were worked through: their confirmation, then their last page.
+  for (const wchar_t* name : {L"Lumen Notes", L"Orbit Sketch"}) {
+    const std::wstring title = std::wstring(name) + L" Uninstall";
+    EXPECT_NE(std::find_if(wizards.begin(), wizards.end(),
+                           [&](const std::wstring& s) { return s.rfind(title, 0) == 0; }),
+              wizards.end())
+        << ToUtf8(title) << " never showed";
+  }
 
   // Each program's own uninstaller ran to its end: entry and files gone.
   for (const Demo& demo : kDemos) {
