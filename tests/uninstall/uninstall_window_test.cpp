@@ -518,5 +518,40 @@ TEST_F(UninstallWindow, CancelWhileTheUninstallerRuns) {
   EXPECT_FALSE(Exists(ModeFile())) << "a cancelled run writes no mode file";
 }
 
+// A forced uninstall of a file (kind 1): the file is deleted and logged by its name; a file
+// that is gone by then logs nothing, but the day's log still gets its header.
+TEST_F(UninstallWindow, ForcedUninstallOfAFile) {
+  skipSafeguards_ = true;
+  test::ScratchFolder programs(L"TavikRun Forced");
+  programs.WriteFile(L"leftover-tool.exe", "MZ");
+  const std::wstring file = programs.Path() + L"\\leftover-tool.exe";
+  Open();
+  auto run = [&](const std::wstring& path) {
+    Driver driver(Form());
+    driver.Start([](Driver& d) {
+      if (!d.WaitFor(TUninstallState::Starting, 20000)) return;
+      d.Click(L"ImageNote_Standard");
+      if (!d.WaitFor(TUninstallState::FinishedStandard)) return;
+      d.AnswerMessageBox(L"");
+    });
+    TRunRequest request;
+    request.Kind = RunKind::File;
+    request.Items = {path, L"ignored"};
+    windows_->RunUninstall(request);
+    driver.Join();
+    for (const std::wstring& failure : driver.failures) ADD_FAILURE() << ToUtf8(failure);
+  };
+  run(programs.Path() + L"\\missing-tool.exe");
+  Lines log = ReadLog(LogFile());
+  EXPECT_EQ(log.size(), 7u) << "only the header";
+  run(file);
+  EXPECT_FALSE(Exists(file));
+  log = ReadLog(LogFile());
+  ASSERT_EQ(log.size(), 7u + 4);
+  EXPECT_EQ(log[7], L"[leftover-tool.exe]");
+  EXPECT_EQ(log[8], L"Operation:Forced Uninstall");
+  EXPECT_TRUE(Form().Results().empty());
+}
+
 }  // namespace
 }  // namespace tavik
