@@ -2,7 +2,7 @@
 // animates the run's label meanwhile (step_label.h).
 //
 // The request announces the beginning of a system change (BEGIN_SYSTEM_CHANGE) of the kind
-// APPLICATION_INSTALL, sequence number 0, described as "Tavik Uninstaller restore point"; no
+// APPLICATION_INSTALL, sequence number 0, with the text "Tavik Uninstaller restore point"; no
 // second call ends the change. System Restore is looked up at run time in the system folder's
 // SrClient.dll (a system without it simply has no restore point), and the call is made with COM
 // initialised on the worker thread. System Restore also wants the process's COM security to let

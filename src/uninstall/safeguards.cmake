@@ -22,3 +22,4 @@ if(WIN32)
     tests/uninstall/registry_backup_test.cpp
   )
 endif()
+list(APPEND TAVIK_FUZZERS backup_names_fuzz)
