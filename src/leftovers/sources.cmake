@@ -1,9 +1,11 @@
 # Leftover scan: its text rules, the scanner core, the registry areas and the file-system scan.
 target_sources(tavik_rules PRIVATE
   src/leftovers/scan_rules.cpp
+  src/leftovers/check_tree.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/leftovers/scan_rules_test.cpp
+  tests/leftovers/check_tree_test.cpp
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE
