@@ -52,13 +52,20 @@ std::vector<std::wstring> UninstallBlockLines(const TUninstallLogEntry& entry) {
 }
 
 std::wstring DeletedItemLine(const TDeletedItem& item) {
+  auto outcome = [](bool deleted, const std::wstring& reason, std::wstring line) {
+    if (deleted) return L"Deleted " + line;
+    line = L"Not Deleted " + line;
+    if (!reason.empty()) line += L" (" + reason + L")";
+    return line;
+  };
   if (const auto* key = std::get_if<TDeletedRegistryItem>(&item)) {
     bool isValue = !key->ValueName.empty() || !key->Data.empty();
-    return (isValue ? L"Deleted Registry Value " : L"Deleted Registry Key ") +
-           RegPathText(key->Root, key->KeyPath, key->ValueName, key->Data);
+    return outcome(key->Deleted, key->Reason,
+                   (isValue ? L"Registry Value " : L"Registry Key ") +
+                       RegPathText(key->Root, key->KeyPath, key->ValueName, key->Data));
   }
   const auto& file = std::get<TDeletedFileItem>(item);
-  return (file.IsFolder ? L"Deleted Folder " : L"Deleted File ") + file.Path;
+  return outcome(file.Deleted, file.Reason, (file.IsFolder ? L"Folder " : L"File ") + file.Path);
 }
 
 std::vector<std::wstring> LeftoverBlockLines(const TLeftoverLogEntry& entry) {

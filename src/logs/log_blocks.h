@@ -48,11 +48,16 @@ struct TDeletedRegistryItem {
   std::wstring KeyPath;
   std::wstring ValueName;
   std::wstring Data;
+  // False when the deletion was refused or failed; Reason says why.
+  bool Deleted = true;
+  std::wstring Reason;
 };
 
 struct TDeletedFileItem {
   std::wstring Path;  // the full path
   bool IsFolder = false;
+  bool Deleted = true;
+  std::wstring Reason;
 };
 
 using TDeletedItem = std::variant<TDeletedRegistryItem, TDeletedFileItem>;
@@ -74,7 +79,8 @@ struct TLeftoverLogEntry {
 };
 
 // "Deleted Registry Value ...", "Deleted Registry Key ...", "Deleted File ...", "Deleted Folder
-// ..."; a registry item shows its RegPathText.
+// ..."; a registry item shows its RegPathText. An item that was not deleted reads "Not Deleted"
+// instead of "Deleted", followed by " (" reason ")" when there is a reason.
 std::wstring DeletedItemLine(const TDeletedItem& item);
 
 // "[" node text up to its first "(" "]", option label ":" option, date label ":" date; then for

@@ -84,6 +84,17 @@ TEST(LogBlocks, DeletedItemLines) {
        L"Deleted File C:\\Program Files\\Demo\\demo.exe"},
       {TDeletedFileItem{L"C:\\Program Files\\Demo (old)", true},
        L"Deleted Folder C:\\Program Files\\Demo (old)"},
+      // What was not deleted says so, with the reason when there is one.
+      {TDeletedRegistryItem{RegistryRoot::LocalMachine, L"Software\\Demo", L"", L"", false,
+                            L"access denied"},
+       L"Not Deleted Registry Key HKEY_LOCAL_MACHINE\\Software\\Demo (access denied)"},
+      {TDeletedRegistryItem{RegistryRoot::CurrentUser, L"Software\\Run", L"Demo", L"d.exe", false,
+                            L""},
+       L"Not Deleted Registry Value HKEY_CURRENT_USER\\Software\\Run | Demo - d.exe"},
+      {TDeletedFileItem{L"C:\\Demo\\a.txt", false, false, L"a link"},
+       L"Not Deleted File C:\\Demo\\a.txt (a link)"},
+      {TDeletedFileItem{L"C:\\Users\\root\\Downloads", true, false, L"a user's folder"},
+       L"Not Deleted Folder C:\\Users\\root\\Downloads (a user's folder)"},
   };
   for (const auto& c : cases) EXPECT_EQ(DeletedItemLine(c.item), c.line) << ToUtf8(c.line);
 }
