@@ -12,6 +12,8 @@ if(WIN32)
     src/leftovers/scan_items.cpp
     src/leftovers/regedit_scan.cpp
     src/leftovers/scan_driver.cpp
+    src/leftovers/power_scan_form.cpp
+    src/leftovers/power_scan_form_delete.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/leftovers/regedit_scan_test.cpp

@@ -147,6 +147,7 @@ void TUninstalling_Form::Button_CancelClick(TControlEvent&) {
     return;
   }
   uninstallCancelled_ = true;
+  if (state_ == TUninstallState::Scanning && LeftoverScan.cancel) LeftoverScan.cancel();
 }
 
 void TUninstalling_Form::Button_ScanClick(TControlEvent&) {
@@ -157,14 +158,19 @@ void TUninstalling_Form::Button_ScanClick(TControlEvent&) {
   SetFocus(cancelButton_);
   state_ = TUninstallState::Scanning;
   ShowStep(3);
-  if (PowerScan) {
-    // The leftover scan shows its own window; this one is hidden meanwhile and closes after.
-    ShowWindow(Handle(), SW_HIDE);
-    PowerScan(programList_, kind_);
-  }
+  running_ = true;
+  const int nodes = LeftoverScan.scan ? LeftoverScan.scan(programList_, kind_) : 0;
+  running_ = false;
   if (busy_[2]) {
     busy_[2]->Stop();
     ShowWindow(busy_[2]->Handle(), SW_HIDE);
+  }
+  if (nodes > 0) {
+    // The results, also those found before a cancel, show in their own window.
+    ShowWindow(Handle(), SW_HIDE);
+    if (LeftoverScan.show) LeftoverScan.show();
+  } else if (!cancelled_) {
+    Notify(Message(L"M_NoLeftFind"));
   }
   EnableWindow(standard_->Handle(), TRUE);
   EnableWindow(advanced_->Handle(), TRUE);

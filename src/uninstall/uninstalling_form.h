@@ -81,9 +81,17 @@ class TUninstalling_Form : public TWindowBase {
   // The run's entries and kind; the previous list stays when `list` is null.
   void SetUninstallList(const std::vector<std::wstring>* list, int kind);
 
-  // Hands the run's entries (kind 0: record indexes; kind 1: the file) to the leftover scan and
-  // shows its results; the uninstall window is hidden meanwhile and closes afterwards.
-  std::function<void(const std::vector<std::wstring>& entries, int kind)> PowerScan;
+  // The leftover scan that "Powerful Scan" starts (the Powerful Scan window's side).
+  struct TLeftoverScanLinks {
+    // Scans the run's entries (kind 0: record indexes; kind 1: the file) into the results
+    // window's tree, anew; the number of nodes the tree holds afterwards.
+    std::function<int(const std::vector<std::wstring>& entries, int kind)> scan;
+    // Stops a running scan (Cancel and the close box while scanning).
+    std::function<void()> cancel;
+    // Shows the results window modally.
+    std::function<void()> show;
+  };
+  TLeftoverScanLinks LeftoverScan;
 
   // --- State, for the callers and tests ---
   bool Advanced() const;

@@ -437,10 +437,16 @@ TEST_F(UninstallWindow, AdvancedModeBrowserLeftAndUnstartableUninstaller) {
   Open();
   CheckRows({L"TavikRun \x03A9", L"TavikRun Missing", L"TavikRun Browser"});
   std::vector<std::wstring> handed;
-  Form().PowerScan = [&](const std::vector<std::wstring>& entries, int kind) {
+  bool shown = false;
+  Form().LeftoverScan.scan = [&](const std::vector<std::wstring>& entries, int kind) {
     handed = entries;
     EXPECT_EQ(kind, 0);
-    EXPECT_FALSE(IsWindowVisible(Form().Handle())) << "hidden while the scan's window shows";
+    EXPECT_EQ(Form().Step(), 3);
+    return 4;
+  };
+  Form().LeftoverScan.show = [&] {
+    shown = true;
+    EXPECT_FALSE(IsWindowVisible(Form().Handle())) << "hidden while the results window shows";
   };
   bool scanEnabled = false, scanVisible = false;
   Uninstall([&](Driver& d) {
@@ -454,6 +460,7 @@ TEST_F(UninstallWindow, AdvancedModeBrowserLeftAndUnstartableUninstaller) {
   EXPECT_TRUE(scanEnabled && scanVisible);
   EXPECT_EQ(handed, Form().ProgramList());
   EXPECT_EQ(handed.size(), 3u);
+  EXPECT_TRUE(shown);
 
   ASSERT_EQ(Form().Results().size(), 3u);
   const TUninstallProgramResult& page = Form().Results()[0];
