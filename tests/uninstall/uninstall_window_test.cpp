@@ -560,5 +560,27 @@ TEST_F(UninstallWindow, ForcedUninstallOfAFile) {
   EXPECT_TRUE(Form().Results().empty());
 }
 
+// "Powerful Scan" that finds nothing: the window says so and closes; no results window shows.
+TEST_F(UninstallWindow, ScanThatFindsNothing) {
+  skipSafeguards_ = true;
+  const std::wstring fixture = TestFolder() + L"\\wait_fixture.exe";
+  ProgramEntry quick(L"TavikRun Quick", L"TavikRun Quick Tool", Quoted(fixture) + L" exit 0");
+  Open();
+  Main().List().SelectRow(RowOf(L"TavikRun Quick"));
+  int scans = 0;
+  bool shown = false;
+  Form().LeftoverScan.scan = [&](const std::vector<std::wstring>&, int) { return ++scans, 0; };
+  Form().LeftoverScan.show = [&] { shown = true; };
+  std::wstring message;
+  Uninstall([&](Driver& d) {
+    if (!d.WaitFor(TUninstallState::ScanReady)) return;
+    d.Click(L"Button_Scan");
+    message = d.AnswerMessageBox(L"");
+  });
+  EXPECT_EQ(scans, 1);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(message, L"No left items found.");
+}
+
 }  // namespace
 }  // namespace tavik
