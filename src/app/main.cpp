@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/com_security.h"
 #include "app/program_windows.h"
 #include "app/single_instance.h"
 #include "controls/message_loop.h"
@@ -13,6 +14,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!tavik::TakeSingleInstance()) return 0;
   CoInitialize(nullptr);  // shell links and the shell's verbs
+  tavik::InitializeComSecurity();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   tavik::TProgramOptions options;

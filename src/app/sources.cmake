@@ -44,6 +44,7 @@ if(WIN32)
     src/app/main_form_window.cpp
     src/app/main_form_commands.cpp
     src/app/program_windows.cpp
+    src/app/com_security.cpp
   )
   target_include_directories(tavik_app PUBLIC src)
   target_compile_options(tavik_app PRIVATE -Wall -Wextra -Werror=return-type)
