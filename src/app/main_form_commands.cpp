@@ -12,7 +12,6 @@
 #include "app/main_form_ids.h"
 #include "app/web_addresses.h"
 #include "controls/message_loop.h"
-#include "inventory/program_file_text.h"
 #include "inventory/inventory_rows.h"
 #include "sys/file_ops.h"
 #include "sys/file_version.h"
@@ -22,10 +21,10 @@
 #include "sys/registry.h"
 #include "sys/regedit_jump.h"
 #include "sys/regedit_keys.h"
-#include "sys/shortcut.h"
 #include "sys/text.h"
 #include "sys/web_address.h"
 #include "sys/wow64.h"
+#include "uninstall/forced_file.h"
 
 namespace tavik {
 
@@ -92,15 +91,11 @@ void TUninstallForm_Main::ImageNote_ForceUninstallClick(TControlEvent&) {
 
 void TUninstallForm_Main::OpenForcedUninstallForFile(std::wstring file) {
   SetFocus(list_.Handle());
-  const size_t dot = file.rfind(L'.');
-  if (dot != std::wstring::npos) {
-    const std::wstring extension = file.substr(dot);
-    if (EqualsIgnoreCase(extension, L".lnk") || EqualsIgnoreCase(extension, L".ink"))
-      file = ShortcutTarget(file);
-  }
-  // The file's own folder must be one a program may own (not the Windows folder, a drive root,
-  // nor a path with variables).
-  if (!FileExists(file) || !IsSafeFolder(FolderOfPath(file))) return;
+  // The forced-uninstall window's own rules: a shortcut gives its target, which must be an
+  // existing file in a folder a program may own (not the Windows folder, a drive root, nor a
+  // path with variables).
+  file = ForcedFileFromPath(std::move(file));
+  if (file.empty()) return;
   if (Links.forcedUninstall && Links.forcedUninstall(file)) Refresh();
 }
 

@@ -87,6 +87,27 @@ if(WIN32)
   set_tests_properties(e2e.uninstall_window PROPERTIES
     TIMEOUT 900 RESOURCE_LOCK "wine_display;wine_registry"
     ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
+
+  # The forced uninstall through the program's windows: drops, the open dialog, the main
+  # window's hand-over, and "Next>" for a real program and for a file; screenshots of the hint
+  # panel and of a match.
+  add_executable(tavik_forced_window_tests tests/uninstall/forced_window_test.cpp
+                 tests/test_support/registry_fixture.cpp)
+  target_include_directories(tavik_forced_window_tests PRIVATE tests)
+  target_compile_definitions(tavik_forced_window_tests PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601
+    TAVIK_NETWORK_LNK="${CMAKE_SOURCE_DIR}/tests/fixtures/lnk/network.lnk")
+  target_link_libraries(tavik_forced_window_tests PRIVATE tavik_app tavik_skin tavik::png gtest_main)
+  # A program whose product name is "uNKNOWN", beside the test.
+  add_executable(unknown_product WIN32 tests/fixtures/forced/unknown_product.c
+                                       tests/fixtures/forced/unknown_product.rc)
+  target_link_options(unknown_product PRIVATE -municode)
+  set_target_properties(unknown_product PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tavik_forced_window_tests>)
+  add_dependencies(tavik_forced_window_tests unknown_product version_fixture wait_fixture fixtures)
+  add_test(NAME e2e.forced_window COMMAND tavik_forced_window_tests)
+  set_tests_properties(e2e.forced_window PROPERTIES
+    TIMEOUT 900 RESOURCE_LOCK "wine_display;wine_registry"
+    ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
 endif()
 if(WIN32)
   # tools/bench-startup.sh: the time to the program's first painted page of rows.

@@ -17,6 +17,7 @@ int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
 int ScanCommand(const std::vector<std::wstring>& args);
 int UninstallCommand(const std::vector<std::wstring>& args);
+int ForcedCommand(const std::vector<std::wstring>& args);
 int ExportCommand(const std::vector<std::wstring>& args);
 int ContextMenuCommand(const std::vector<std::wstring>& args);
 

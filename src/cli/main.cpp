@@ -7,6 +7,7 @@
 //   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
 //   tavik-cli uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]
 //                       [--json]
+//   tavik-cli forced --file PATH [--quiet] [--no-restore-point] [--no-backup] [--json]
 //   tavik-cli export --file PATH
 //   tavik-cli context-menu FILE | --register | --unregister
 //
@@ -62,6 +63,13 @@ constexpr wchar_t kUsage[] =
     L"                            --quiet runs each program's silent uninstall (refused, exit\n"
     L"                            code 2, for a program that has none); exit code 0 when every\n"
     L"                            program's entry is gone; Ctrl+C stops the run\n"
+    L"  forced --file PATH [--quiet] [--no-restore-point] [--no-backup] [--json]\n"
+    L"                            the forced uninstall of a file (a shortcut gives its target):\n"
+    L"                            the program installed in the file's own folder is uninstalled\n"
+    L"                            as \"uninstall\" does; when none is, the file itself is deleted\n"
+    L"                            (in use: at the next start) and logged; files in the user's or\n"
+    L"                            the system's folders are refused; exit code 0 when the program's\n"
+    L"                            entry or the file is gone\n"
     L"  export --file PATH        writes the program list as the main window's \"Export\n"
     L"                            Application List\" does (\".txt\" is appended unless PATH\n"
     L"                            holds it), in the system's ANSI code page\n"
@@ -82,6 +90,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
   if (command == L"uninstall") return UninstallCommand(rest);
+  if (command == L"forced") return ForcedCommand(rest);
   if (command == L"export") return ExportCommand(rest);
   if (command == L"context-menu") return ContextMenuCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {

@@ -21,7 +21,9 @@ if(WIN32)
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
     src/cli/export_command.cpp
+    src/cli/uninstall_run.cpp
     src/cli/uninstall_command.cpp
+    src/cli/forced_command.cpp
     src/cli/context_menu_command.cpp
   )
 endif()
@@ -42,4 +44,10 @@ if(WIN32)
             --cli $<TARGET_FILE:tavik-cli> --fixtures ${CMAKE_BINARY_DIR}/fixtures
             --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
   set_tests_properties(e2e.cli.uninstall PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 600)
+  # tavik-cli forced: refused paths, a file of no program, and a real program's file.
+  add_test(NAME e2e.cli.forced
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/forced_test.py
+            --cli $<TARGET_FILE:tavik-cli> --fixtures ${CMAKE_BINARY_DIR}/fixtures
+            --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(e2e.cli.forced PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 600)
 endif()

@@ -4,12 +4,14 @@ target_sources(tavik_rules PRIVATE
   src/inventory/uninstall_entry.cpp
   src/inventory/path_variables.cpp
   src/inventory/program_file_text.cpp
+  src/inventory/folder_match.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/inventory/path_variables_test.cpp
   tests/inventory/uninstall_entry_test.cpp
   tests/inventory/duplicate_filter_test.cpp
   tests/inventory/program_file_text_test.cpp
+  tests/inventory/folder_match_test.cpp
 )
 if(WIN32)
   target_sources(tavik_platform PRIVATE

@@ -15,9 +15,15 @@ if(WIN32)
     src/uninstall/uninstalling_form.cpp
     src/uninstall/uninstalling_form_layout.cpp
     src/uninstall/uninstalling_form_run.cpp
+    src/uninstall/forced_file.cpp
+    src/uninstall/force_uninstall_form.cpp
+    src/uninstall/force_uninstall_form_commands.cpp
   )
+  # The forced-uninstall window's Browse: the system's open dialog.
+  target_link_libraries(tavik_platform PUBLIC comdlg32)
   target_sources(tavik_platform_tests PRIVATE
     tests/uninstall/run_and_wait_test.cpp
+    tests/uninstall/forced_file_test.cpp
   )
   # A stand-in uninstaller: it sleeps, exits with a code, starts programs, holds many copies of
   # itself running at once, or writes its command line down.

@@ -143,7 +143,12 @@ class UninstallCommandTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(drive_c(), "Program Files (x86)",
                                                      "Lumen Notes", "lumen-notes.exe")))
         lines = log_lines()
-        added = lines[len(lines_before):] if lines_before else lines[7:]
+        # The old text's last line break left an empty string at its end, where the run's
+        # first line now is.
+        kept = len(lines_before)
+        if lines_before and lines_before[-1] == "":
+            kept -= 1
+        added = lines[kept:] if lines_before else lines[7:]
         blocks = [line for line in added if line.startswith("[")]
         self.assertEqual(blocks, ["[Lumen Notes]", "[Cinder Ledger]"])
         self.assertEqual(added.count("Operation:Standard Uninstall"), 2)
