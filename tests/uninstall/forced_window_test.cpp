@@ -349,9 +349,11 @@ TEST_F(ForcedWindow, FileOfNoProgramIsDeletedItself) {
     EXPECT_EQ(IsWindowEnabled(Control(L"Button_Uninstall")) != FALSE, b.accepted)
         << ToUtf8(b.file);
   }
-  SendMessageW(Control(L"Button_Cancel"), BM_CLICK, 0, 0);
+  // The close box cancels as the button does.
+  SendMessageW(Forced().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   test::PumpMessagesFor(30);
-  ExpectEmpty("after Cancel");
+  EXPECT_FALSE(IsWindowVisible(Forced().Handle()));
+  ExpectEmpty("after the close box");
 
   // The desktop shortcut handed over by the main window (as a drop on it is): the window
   // opens with the target chosen, and "Next>" deletes the file itself (kind 1).
@@ -373,6 +375,44 @@ TEST_F(ForcedWindow, FileOfNoProgramIsDeletedItself) {
   ASSERT_EQ(log.size(), 7u + 4);
   EXPECT_EQ(log[7], L"[tool.exe]");
   EXPECT_EQ(log[8], L"Operation:Forced Uninstall");
+}
+
+// Advanced mode (the uninstall window's default): the run of a file stays for the leftover
+// scan, which receives the file as a kind 1 entry; both windows close after it.
+TEST_F(ForcedWindow, AdvancedRunOfAFileOffersTheLeftoverScan) {
+  test::ScratchFolder tools(L"TavikForced Advanced");
+  tools.WriteFile(L"leftover.exe", "MZ");
+  const std::wstring file = tools.Path() + L"\\leftover.exe";
+  Open();
+  std::vector<std::wstring> scanned;
+  int scannedKind = -1;
+  bool shown = false;
+  Uninstalling().LeftoverScan.scan = [&](const std::vector<std::wstring>& entries, int kind) {
+    scanned = entries;
+    scannedKind = kind;
+    return 1;
+  };
+  Uninstalling().LeftoverScan.show = [&] { shown = true; };
+  Drive(
+      [&](Driver& d) {
+        if (!d.WaitForForcedWindow()) return;
+        if (!d.WaitUntil([&] { return IsWindowEnabled(d.Forced(L"Button_Uninstall")) != FALSE; },
+                         L"Next> enabled"))
+          return;
+        d.Click(d.Forced(L"Button_Uninstall"));
+        if (!d.WaitForState(TUninstallState::ScanReady, 60000)) return;
+        if (IsWindowVisible(Forced().Handle())) d.Fail(L"the forced window shows during the run");
+        d.Click(d.Uninstalling(L"Button_Scan"));
+      },
+      [&] { Main().OpenForcedUninstallForFile(file); });
+  EXPECT_EQ(scanned, std::vector<std::wstring>{file});
+  EXPECT_EQ(scannedKind, 1);
+  EXPECT_TRUE(shown) << "the results window showed";
+  EXPECT_FALSE(Exists(file));
+  EXPECT_TRUE(Forced().Done());
+  EXPECT_FALSE(IsWindowVisible(Forced().Handle()));
+  EXPECT_FALSE(IsWindowVisible(Uninstalling().Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Main().Handle())) << "the main window works again";
 }
 
 }  // namespace
