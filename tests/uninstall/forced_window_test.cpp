@@ -377,6 +377,31 @@ TEST_F(ForcedWindow, FileOfNoProgramIsDeletedItself) {
   EXPECT_EQ(log[8], L"Operation:Forced Uninstall");
 }
 
+// From the main window's tab, Escape closes the window as Cancel does: nothing ran.
+TEST_F(ForcedWindow, EscapeClosesTheWindowOpenedFromTheTab) {
+  Open();
+  bool focusOnBrowse = false;
+  Drive(
+      [&](Driver& d) {
+        if (!d.WaitForForcedWindow()) return;
+        Sleep(100);
+        const HWND browse = d.Forced(L"Button_Browse");
+        focusOnBrowse = SendMessageW(browse, BM_GETSTATE, 0, 0) & BST_FOCUS;
+        PostMessageW(browse, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(browse, WM_KEYUP, VK_ESCAPE, 0);
+        d.WaitUntil([&] { return !IsWindowVisible(Forced().Handle()); }, L"Escape to close",
+                    10000);
+      },
+      [&] {
+        SendMessageW(Main().Components().Control(L"ImageNote_ForceUninstall"), BM_CLICK, 0, 0);
+      });
+  EXPECT_TRUE(focusOnBrowse) << "the window opens with the focus on Browse";
+  EXPECT_FALSE(IsWindowVisible(Forced().Handle()));
+  EXPECT_FALSE(Forced().Done());
+  EXPECT_TRUE(Main().ForceTabActive());
+  EXPECT_TRUE(IsWindowEnabled(Main().Handle()));
+}
+
 // Advanced mode (the uninstall window's default): the run of a file stays for the leftover
 // scan, which receives the file as a kind 1 entry; both windows close after it.
 TEST_F(ForcedWindow, AdvancedRunOfAFileOffersTheLeftoverScan) {
