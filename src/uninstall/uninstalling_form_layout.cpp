@@ -33,6 +33,7 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_ForcedUninstall", L"Forced Uninstall"},
     {L"M_Result", L"Result"},
     {L"M_NotStarted", L"Not run: the uninstaller could not be started"},
+    {L"M_FileNotRemoved", L"Not removed: the file could neither be deleted nor scheduled for deletion"},
     {L"M_NotRunList", L"Not uninstalled, the uninstaller could not be started:"},
 };
 

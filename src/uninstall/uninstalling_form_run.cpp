@@ -8,6 +8,7 @@
 #include "sys/app_data.h"
 #include "sys/date_time.h"
 #include "sys/file_ops.h"
+#include "uninstall/forced_file.h"
 #include "uninstall/registry_backup.h"
 #include "uninstall/restore_point.h"
 #include "uninstall/run_rules.h"
@@ -155,11 +156,11 @@ void TUninstalling_Form::UninstallFile(std::vector<std::wstring>& logLines) {
   notRun_.clear();
   if (programList_.empty()) return;
   const std::wstring& path = programList_.front();
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  std::wstring failure;
-  if (!DeleteFileW(path.c_str()) && !ScheduleFileOperationOnReboot(path, L"", kDeleteOnReboot))
-    failure = Message(L"M_NotStarted");
+  const TForcedFileOutcome outcome = RemoveForcedFile(path);
+  // A file that is not there is neither deleted nor logged.
+  if (outcome == TForcedFileOutcome::Missing) return;
+  const std::wstring failure =
+      outcome == TForcedFileOutcome::Failed ? Message(L"M_FileNotRemoved") : std::wstring();
   AppendLogBlock(logLines, FileNameOf(path), Message(L"M_ForcedUninstall"), failure);
 }
 
