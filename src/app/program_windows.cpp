@@ -1,6 +1,8 @@
 #include "app/program_windows.h"
 
 #include "controls/modal.h"
+#include "sys/handles.h"
+#include "uninstall/run_rules.h"
 
 namespace tavik {
 
@@ -8,12 +10,19 @@ TProgramWindows::TProgramWindows(TProgramOptions options)
     : main_(std::move(options.main)),
       uninstalling_(std::move(options.uninstalling)),
       forced_(std::move(options.forced)),
+      powerScan_(std::move(options.powerScan)),
       logManager_(std::move(options.logManager)) {}
 
 bool TProgramWindows::Create() {
   if (!main_.Create() || !uninstalling_.Create(main_.Handle()) ||
-      !forced_.Create(main_.Handle()) || !logManager_.Create(main_.Handle()))
+      !forced_.Create(main_.Handle()) || !powerScan_.Create(main_.Handle()) ||
+      !logManager_.Create(main_.Handle()))
     return false;
+  uninstalling_.LeftoverScan.scan = [this](const std::vector<std::wstring>& entries, int kind) {
+    return ScanLeftovers(entries, kind);
+  };
+  uninstalling_.LeftoverScan.cancel = [this] { powerScan_.CancelScan(); };
+  uninstalling_.LeftoverScan.show = [this] { ShowModal(powerScan_.Handle(), main_.Handle()); };
   main_.Links.uninstall = [this](const TRunRequest& request) { RunUninstall(request); };
   main_.Links.forcedUninstall = [this](const std::wstring& file) { return ForcedUninstall(file); };
   forced_.RunUninstall = [this](const std::vector<std::wstring>& items, int kind) {
@@ -37,6 +46,27 @@ bool TProgramWindows::ForcedUninstall(const std::wstring& file) {
   if (!file.empty()) forced_.ChooseFile(file);
   ShowModal(forced_.Handle(), main_.Handle());
   return forced_.Done();
+}
+
+int TProgramWindows::ScanLeftovers(const std::vector<std::wstring>& entries, int kind) {
+  powerScan_.Clear();
+  TSoftwareInfo* inventory = main_.Inventory();
+  for (const std::wstring& entry : entries) {
+    if (uninstalling_.CancelRequested()) break;
+    const int index = RunEntryIndex(entry);
+    if (index >= 0) {
+      if (inventory == nullptr || size_t(index) >= inventory->Records().size()) continue;
+      const TSoftInfo& record = *inventory->Records()[size_t(index)];
+      // The program's icon of the main list (its first image when the index is past the end).
+      HIMAGELIST images = inventory->SmallImages();
+      const int image = record.ImageIndex < ImageList_GetImageCount(images) ? record.ImageIndex : 0;
+      UniqueIcon icon(ImageList_GetIcon(images, image, ILD_NORMAL));
+      powerScan_.ScanProgram(record, L"", icon.get());
+    } else if (kind == 1) {
+      powerScan_.ScanProgram(TSoftInfo{}, entry, nullptr);
+    }
+  }
+  return powerScan_.NodeCount();
 }
 
 }  // namespace tavik

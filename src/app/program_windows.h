@@ -1,9 +1,11 @@
 // The program's windows, made once at start-up in a fixed order (main window, uninstall window,
-// forced-uninstall window, log manager) and living until the program ends; all but the main window stay hidden until the
+// forced-uninstall window, Powerful Scan window, log manager) and living until the program
+// ends; all but the main window stay hidden until the
 // main window shows one of them modally through its links.
 #pragma once
 
 #include "app/main_form.h"
+#include "leftovers/power_scan_form.h"
 #include "logs/log_manager_form.h"
 #include "uninstall/force_uninstall_form.h"
 #include "uninstall/uninstalling_form.h"
@@ -14,6 +16,7 @@ struct TProgramOptions {
   TMainFormOptions main;
   TUninstallingOptions uninstalling;
   TForceUninstallOptions forced;
+  TPowerScanOptions powerScan;
   TLogManagerOptions logManager;
 };
 
@@ -26,6 +29,7 @@ class TProgramWindows {
   TUninstallForm_Main& Main() { return main_; }
   TUninstalling_Form& Uninstalling() { return uninstalling_; }
   TForceUninstall_Form& ForcedUninstall() { return forced_; }
+  TPowerScan_Form& PowerScan() { return powerScan_; }
   TLogManager_Form& LogManager() { return logManager_; }
 
   // The uninstall run for a request: the uninstall window shown modally over the main window.
@@ -33,12 +37,15 @@ class TProgramWindows {
   // The forced-uninstall window shown modally over the main window, with `file` chosen already
   // when it is not empty (a file that passed ForcedFileFromPath); true when "Next>" ran.
   bool ForcedUninstall(const std::wstring& file);
+  // The leftover scan of a run's entries into the Powerful Scan window; its node count.
+  int ScanLeftovers(const std::vector<std::wstring>& entries, int kind);
 
  private:
   // Declared first: the windows it owns go after their owned windows.
   TUninstallForm_Main main_;
   TUninstalling_Form uninstalling_;
   TForceUninstall_Form forced_;
+  TPowerScan_Form powerScan_;
   TLogManager_Form logManager_;
 };
 

@@ -16,6 +16,7 @@ int ListCommand(const std::vector<std::wstring>& args);
 int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
 int ScanCommand(const std::vector<std::wstring>& args);
+int DeleteCommand(const std::vector<std::wstring>& args);
 int UninstallCommand(const std::vector<std::wstring>& args);
 int ForcedCommand(const std::vector<std::wstring>& args);
 int ExportCommand(const std::vector<std::wstring>& args);

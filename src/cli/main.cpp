@@ -5,6 +5,7 @@
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
 //   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
+//   tavik-cli delete --scan FILE [--items all|N,M,...] [--json]
 //   tavik-cli uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]
 //                       [--json]
 //   tavik-cli forced --file PATH [--quiet] [--no-restore-point] [--no-backup] [--json]
@@ -56,6 +57,14 @@ constexpr wchar_t kUsage[] =
     L"                            is gone from the list); registry items, then files and\n"
     L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
     L"                            Nothing is changed\n"
+    L"  delete --scan FILE [--items all|N,M,...] [--json]\n"
+    L"                            deletes the items of a saved \"scan --json\" output (all, or\n"
+    L"                            those numbered from 0 in its order: registry items, then\n"
+    L"                            files and folders) as the Powerful Scan window does: nothing\n"
+    L"                            the safety gate refuses, registry items and files first, then\n"
+    L"                            folders, a file in use at the next start, and the same block in\n"
+    L"                            the uninstall log; prints each item's outcome; exit code 1 when\n"
+    L"                            anything failed\n"
     L"  uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]\n"
     L"            [--json]        runs the programs' own uninstallers one after the other, each\n"
     L"                            waited for until its whole process tree has ended, after one\n"
@@ -89,6 +98,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"info") return InfoCommand(rest);
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
+  if (command == L"delete") return DeleteCommand(rest);
   if (command == L"uninstall") return UninstallCommand(rest);
   if (command == L"forced") return ForcedCommand(rest);
   if (command == L"export") return ExportCommand(rest);

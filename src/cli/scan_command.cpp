@@ -73,13 +73,29 @@ std::wstring FileItemText(const TFileInfo& item) {
   return text;
 }
 
-void PrintJson(const TShowRegInfoList& regs, const TFileInfoList& files) {
+// The program the items belong to, as `tavik-cli delete` needs it to tell its items from what
+// other programs own.
+void WriteProgram(JsonWriter& json, const TSoftInfo& record) {
+  json.Key("program");
+  json.BeginObject();
+  json.Key("name"); json.String(record.DisplayName);
+  json.Key("publisher"); json.String(record.Publisher);
+  json.Key("root"); json.String(record.RootKey);
+  json.Key("key"); json.String(record.KeyPath);
+  json.Key("location"); json.String(record.InstallLocation);
+  json.Key("view64"); json.Boolean(record.Is64Bit);
+  json.EndObject();
+}
+
+void PrintJson(const TSoftInfo& record, const TShowRegInfoList& regs, const TFileInfoList& files) {
   JsonWriter json;
   json.BeginObject();
+  WriteProgram(json, record);
   json.Key("registry");
   json.BeginArray();
   for (const TShowRegInfo& item : regs) {
     json.BeginObject();
+    json.Key("kind"); json.String(item.IsKey() ? L"key" : L"value");
     json.Key("root"); json.String(RootName(item.RootKey));
     json.Key("key"); json.String(item.KeyPath);
     json.Key("value"); json.String(item.ValueName);
@@ -212,7 +228,7 @@ int ScanCommand(const std::vector<std::wstring>& args) {
       WriteError(L"tavik-cli: scan: cancelled\n");
       exitCode = kFailed;
     } else if (parsed->Has(L"--json")) {
-      PrintJson(regs, files);
+      PrintJson(subject.record, regs, files);
     } else {
       PrintTree(subject.record, regs, files);
     }

@@ -20,6 +20,7 @@ if(WIN32)
     src/cli/info_command.cpp
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
+    src/cli/delete_command.cpp
     src/cli/export_command.cpp
     src/cli/uninstall_run.cpp
     src/cli/uninstall_command.cpp

@@ -36,14 +36,17 @@ bool VerbRunsFromFolder(HKEY verb, REGSAM access, const std::wstring& searchKey)
 }
 
 // The verb test of a class: the first of its verbs that has a command runs something in the
-// folder (a verb without a command passes to the next; later verbs are not looked at).
-bool FirstVerbRunsFromFolder(HKEY shell, REGSAM access, const std::wstring& searchKey) {
+// folder (a verb without a command passes to the next; later verbs are not looked at). `hit` is
+// that verb's name.
+bool FirstVerbRunsFromFolder(HKEY shell, REGSAM access, const std::wstring& searchKey,
+                             std::wstring& hit) {
   SubkeyNames verbs(shell);
   while (verbs.Next()) {
     UniqueKey verb = OpenSubkey(shell, verbs.Name(), access);
     if (!verb) continue;
     UniqueKey command = OpenSubkey(verb.get(), L"command", access);
     if (!command) continue;
+    hit = verbs.View();
     return MatchesSearchKey(ValueText(command.get(), nullptr), searchKey);
   }
   return false;
@@ -131,9 +134,16 @@ void TRegeditScanClasses::ScanClasses(HKEY root, std::wstring_view base, ScanCat
     if (IsCommonFileClass(name)) continue;
     UniqueKey shell = OpenSubkey(classKey.get(), L"shell", access);
     // A class recorded already (as a found class's ProgID) keeps its one item in the category.
-    if (shell && FirstVerbRunsFromFolder(shell.get(), access, SearchKey()) &&
-        !target.Contains(name))
-      AddKey(held, root, name, JoinKeyPath(basePath, name));
+    std::wstring verb;
+    if (shell && FirstVerbRunsFromFolder(shell.get(), access, SearchKey(), verb) &&
+        !target.Contains(name)) {
+      const std::wstring classPath = JoinKeyPath(basePath, name);
+      // A class that is shared (Windows' own, or naming files of others) is never the program's
+      // whole: only its verb is, and no file type that opens with the class.
+      if (!AddKey(held, root, name, classPath) && !held.Contains(name))
+        AddKey(LabelGroup(target, name)->Children, root, verb,
+               JoinKeyPath(classPath, L"shell\\" + verb));
+    }
   }
 
   // File types that open with a held class come before the classes themselves.

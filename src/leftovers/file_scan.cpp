@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "leftovers/safety_rules.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
 #include "sys/handles.h"
@@ -39,6 +40,15 @@ class SeenPaths {
 std::wstring WithBackslash(std::wstring path) {
   if (!path.empty() && path.back() != L'\\') path += L'\\';
   return path;
+}
+
+// An existing folder that is no junction or symbolic link: one that may be walked.
+bool IsPlainFolder(const std::wstring& path) {
+  std::wstring entry = path;
+  while (entry.size() > 3 && entry.back() == L'\\') entry.pop_back();
+  const DWORD attributes = GetFileAttributesW(entry.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 int64_t EntrySize(const WIN32_FIND_DATAW& entry) {
@@ -72,6 +82,26 @@ class FileScan {
 
   SeenPaths& Seen() { return seen_; }
 
+  // Asks the gate about an item; what it refuses is not offered, and every folder that holds
+  // something refused for being the system's or another program's goes too (RefusedInside).
+  bool Allows(const std::wstring& path, int32_t kind) {
+    const TGateVerdict verdict = kind == kFileKind ? scan_.Gate().CheckFile(path)
+                                                   : scan_.Gate().CheckFolder(path, false);
+    if (verdict.Allowed()) return true;
+    // A link inside a folder is removed as a link when the folder goes; nothing else is.
+    if (verdict.kind != TGateVerdict::Kind::Link) refused_.push_back(NormalisedLongPath(path));
+    return false;
+  }
+
+  // Whether a folder item holds something the gate refused: deleting it would delete that.
+  bool HoldsRefused(const std::wstring& folder) const {
+    if (refused_.empty()) return false;
+    const std::wstring comparable = NormalisedLongPath(folder);
+    for (const std::wstring& path : refused_)
+      if (!path.empty() && path != comparable && IsSameOrInside(path, comparable)) return true;
+    return false;
+  }
+
   // Everything below `folder`, each folder's item before its contents, in listing order.
   void AddFolderContents(const std::wstring& folder) {
     const std::wstring base = WithBackslash(folder);
@@ -84,10 +114,12 @@ class FileScan {
       if (entry.cFileName[0] == L'.') continue;
       const std::wstring path = base + entry.cFileName;
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // A junction or symbolic link is a leftover itself; what it leads to is not walked.
+        if (!Allows(path, kFolderKind)) continue;
         if (seen_.Insert(path)) scan_.AddFileItem(path, kFolderKind, 0);
-        // A junction or symbolic link is a leftover itself, but what it leads to is not.
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) AddFolderContents(path);
-      } else if (seen_.Insert(path)) {
+      } else if (!seen_.Contains(path) && Allows(path, kFileKind)) {
+        seen_.Insert(path);
         scan_.AddFileItem(path, kFileKind, EntrySize(entry));
       }
     } while (FindNextFileW(find.get(), &entry));
@@ -105,7 +137,9 @@ class FileScan {
         found = FindFolderByName(publisherFolder, name);
     }
     if (found.empty() && !name.empty()) found = FindFolderByName(base, name);
-    if (!found.empty()) AddFolderContents(found);
+    // Found by its name alone, it may be a folder of the system or of many programs.
+    if (!found.empty() && IsPlainFolder(found) && scan_.Gate().CheckNamedFolder(found).Allowed())
+      AddFolderContents(found);
   }
 
   // Shortcuts directly in `desktop` whose target lies in the install folder.
@@ -120,7 +154,8 @@ class FileScan {
       if (scan_.Cancelled()) return;
       scan_.PumpMessages();
       const std::wstring path = base + entry.cFileName;
-      if (AsciiLower(ResolveShortcut(path)).find(installFolder) != std::wstring::npos)
+      if (AsciiLower(ResolveShortcut(path)).find(installFolder) != std::wstring::npos &&
+          Allows(path, kFileKind))
         scan_.AddFileItem(path, kFileKind, EntrySize(entry));
     } while (FindNextFileW(find.get(), &entry));
   }
@@ -128,6 +163,7 @@ class FileScan {
  private:
   TRegeditScanClasses& scan_;
   SeenPaths seen_;
+  std::vector<std::wstring> refused_;  // normalised
 };
 
 }  // namespace
@@ -154,22 +190,25 @@ void TRegeditScanClasses::ScanFiles(const std::wstring& productCode) {
       record_.Publisher == L"-" ? std::wstring() : AsciiLower(record_.Publisher);
   const std::vector<std::wstring> protectedFolders = ProtectedFolders();
   FileScan files(*this);
+  const size_t firstItem = fileList_->size();
 
   // The install folder, also when it is gone already.
   if (!Cancelled() && !installFolder.empty() &&
       std::find(protectedFolders.begin(), protectedFolders.end(), installFolder) ==
-          protectedFolders.end()) {
+          protectedFolders.end() &&
+      files.Allows(installFolder, kFolderKind)) {
     files.Seen().Insert(installFolder);
     AddFileItem(installFolder, kFolderKind, 0);
-    if (DirectoryExists(installFolder)) files.AddFolderContents(installFolder);
+    if (IsPlainFolder(installFolder)) files.AddFolderContents(installFolder);
   }
 
   // Folders of the product's installer components.
   const std::vector<std::wstring> componentFolders = componentPaths_;
   for (const std::wstring& folder : componentFolders) {
     if (Cancelled()) break;
+    if (!files.Allows(folder, kFolderKind)) continue;
     if (files.Seen().Insert(folder)) AddFileItem(folder, kFolderKind, 0);
-    if (DirectoryExists(folder)) files.AddFolderContents(folder);
+    if (IsPlainFolder(folder)) files.AddFolderContents(folder);
   }
 
   // Application data named after the publisher and the program.
@@ -183,9 +222,9 @@ void TRegeditScanClasses::ScanFiles(const std::wstring& productCode) {
       const std::wstring special = SpecialFolderPath(csidl);
       if (special.empty()) continue;
       const std::wstring folder = WithBackslash(special) + L"Microsoft\\Installer\\" + productCode;
-      if (!DirectoryExists(folder)) continue;
+      if (!DirectoryExists(folder) || !files.Allows(folder, kFolderKind)) continue;
       if (files.Seen().Insert(folder)) AddFileItem(folder, kFolderKind, 0);
-      files.AddFolderContents(folder);
+      if (IsPlainFolder(folder)) files.AddFolderContents(folder);
     }
   }
 
@@ -198,6 +237,12 @@ void TRegeditScanClasses::ScanFiles(const std::wstring& productCode) {
     for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY})
       if (!Cancelled()) files.AddDesktopShortcuts(SpecialFolderPath(csidl), installFolder);
 
+  // A folder that holds what the gate refused would take it along when deleted.
+  fileList_->erase(std::remove_if(fileList_->begin() + long(firstItem), fileList_->end(),
+                                  [&](const TFileInfo& item) {
+                                    return item.Kind == kFolderKind && files.HoldsRefused(item.Path);
+                                  }),
+                   fileList_->end());
   componentPaths_.clear();
 }
 

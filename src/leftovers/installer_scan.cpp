@@ -151,8 +151,14 @@ void ScanInstallerData(TRegeditScanClasses& scan, const std::wstring& packed) {
               std::find(folderMatches.begin(), folderMatches.end(), folder) == folderMatches.end())
             folderMatches.push_back(folder);
         }
-        scan.AddKey(components->Children, HKEY_LOCAL_MACHINE, component,
-                    userPath + L"\\Components\\" + component);
+        const std::wstring componentPath = userPath + L"\\Components\\" + component;
+        // A component that another product registers too stays; only the product's own value
+        // in it is offered.
+        if (!scan.AddKey(components->Children, HKEY_LOCAL_MACHINE, component, componentPath) &&
+            !components->Children.Contains(component))
+          if (UniqueKey shared = OpenSubkey(componentsKey.get(), component, scan.ViewAccess()))
+            scan.AddValue(packed, shared.get(), HKEY_LOCAL_MACHINE,
+                          LabelGroup(components->Children, component), componentPath);
       }
     }
 

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "controls/message_loop.h"
+#include "leftovers/safety_rules.h"
 #include "leftovers/scan_rules.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
@@ -177,7 +178,12 @@ std::wstring DeriveSearchKey(const std::wstring& installLocation) {
     size_t slash = folder.rfind(L'\\');
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
   }
-  std::wstring key = SearchKeyText(folder);
+  // "C:\App\\", "C:/App" and "C:\App\." are all the folder C:\App.
+  const std::wstring normalised = NormalisedLongPath(folder);
+  if (normalised.empty() || IsRootPath(normalised)) return {};
+  for (const std::wstring& known : SystemKnownFolders())
+    if (IsSameOrInside(known, normalised)) return {};
+  std::wstring key = SearchKeyText(normalised);
   if (key.empty() || IsSharedFolder(key)) return {};
   std::wstring bare = folder;
   while (bare.size() > 3 && bare.back() == L'\\') bare.pop_back();
@@ -201,6 +207,12 @@ void TRegeditScanClasses::Init(TShowRegInfoList* regList, TFileInfoList* fileLis
   record_ = record;
   uninstallKeyPath_ = record.KeyPath;
   searchKey_ = DeriveSearchKey(record.InstallLocation);
+  gate_.reset();
+}
+
+const TSafetyGate& TRegeditScanClasses::Gate() {
+  if (!gate_) gate_ = std::make_unique<TSafetyGate>(&record_);
+  return *gate_;
 }
 
 void TRegeditScanClasses::Cancel() {
@@ -292,6 +304,7 @@ TRegeditItemGroup* TRegeditScanClasses::AddKey(TGroupList& list, HKEY root,
   std::wstring path = JoinKeyPath(keyPath, L"");
   UniqueKey key = OpenKey(root, path);
   if (!key) return nullptr;
+  if (!Gate().CheckKey(RootKeyCode(root), path, ReadsView64()).Allowed()) return nullptr;
   AddKeyWalk walk{*this, *regList_, root, ViewAccess(), ReadsView64()};
   size_t before = list.size();
   walk.Walk(list, name, std::move(path), std::move(key));
@@ -303,6 +316,7 @@ void TRegeditScanClasses::AddValue(const std::wstring& valueName, HKEY key, HKEY
   std::wstring text = ReadValueText(key, valueName);
   if (valueName.empty() && text.empty()) return;
   std::wstring path = JoinKeyPath(keyPath, L"");
+  if (!Gate().CheckValue(RootKeyCode(root), path, valueName, ReadsView64()).Allowed()) return;
   if (group != nullptr) {
     auto info = std::make_unique<TRegeditItemInfo>();
     info->ValueName = valueName;

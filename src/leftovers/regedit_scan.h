@@ -10,11 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "inventory/soft_info.h"
+#include "leftovers/safety_gate.h"
 #include "leftovers/scan_items.h"
 #include "sys/handles.h"
 
@@ -93,10 +95,11 @@ class TRegeditScanClasses {
   TGroupList& Category(ScanCategory category) { return categories_[static_cast<size_t>(category)]; }
 
   // Records the key at `keyPath` under `root` and its whole subtree into `list` under `name`;
-  // nothing when `list` holds `name` already or the key does not open. The new group or null.
+  // nothing when `list` holds `name` already, the key does not open or the safety gate refuses
+  // it. The new group or null.
   TRegeditItemGroup* AddKey(TGroupList& list, HKEY root, std::wstring_view name,
                             std::wstring_view keyPath);
-  // Records one value of an opened key (into `group` too when given).
+  // Records one value of an opened key (into `group` too when given), unless the gate refuses it.
   void AddValue(const std::wstring& valueName, HKEY key, HKEY root, TRegeditItemGroup* group,
                 std::wstring_view keyPath);
   // Opens a key read-only, in the record's view.
@@ -119,6 +122,8 @@ class TRegeditScanClasses {
     TRegeditScanClasses& scan_;
     bool old_;
   };
+  // The safety gate for this scan's program, made at its first use after Init.
+  const TSafetyGate& Gate();
   // Lets the window process pending messages (at most once per system tick).
   void PumpMessages();
 
@@ -164,6 +169,7 @@ class TRegeditScanClasses {
   std::atomic<ScanState> state_{ScanState::Idle};
   std::atomic<bool> cancelSeen_{false};
   bool forceView64_ = false;
+  std::unique_ptr<TSafetyGate> gate_;
   DWORD lastPump_ = 0;
   TShowRegInfoList ownRegList_;   // stand-ins until Init gives the caller's lists
   TFileInfoList ownFileList_;

@@ -6,29 +6,13 @@
 #include <shobjidl.h>
 
 #include "controls/message_loop.h"
+#include "sys/com_ref.h"
 #include "sys/handles.h"
 #include "sys/text.h"
 
 namespace tavik {
 
 namespace {
-
-// Holds one COM interface and releases it.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_ != nullptr) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  Interface* operator->() const { return p_; }
-  void** put() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  Interface* p_ = nullptr;
-};
 
 // Lets the window process its messages during a long search, at most once per system tick. A
 // quit request is put back for the main loop (and the scan, which cancels on it) and ends the
@@ -71,11 +55,11 @@ std::wstring FindFolderBelow(std::wstring base, const std::wstring& target, Sear
 
 std::wstring ResolveShortcut(const std::wstring& path) {
   std::wstring result = L"unable to resolve link";
-  ComRef<IShellLinkW> link;
+  TComRef<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               link.put())))
     return result;
-  ComRef<IPersistFile> file;
+  TComRef<IPersistFile> file;
   if (FAILED(link->QueryInterface(IID_IPersistFile, file.put()))) return result;
   if (FAILED(file->Load(path.c_str(), STGM_READ))) return result;
   if (FAILED(link->Resolve(GetActiveWindow(), SLR_NO_UI))) return result;

@@ -164,31 +164,47 @@ bool DeleteRegKey(HKEY root, std::wstring_view keyPath, bool view64) {
   UniqueKey probe;
   LONG status = OpenKey(root, keyPath, KEY_QUERY_VALUE | view, probe);
   if (status == ERROR_FILE_NOT_FOUND) return true;
-  if (status != ERROR_SUCCESS) return false;
+  if (status != ERROR_SUCCESS) {
+    SetLastError(DWORD(status));
+    return false;
+  }
   probe.reset();
 
   UniqueKey parent;
   HKEY parentKey = root;
   if (!parentPath.empty()) {
-    if (OpenKey(root, parentPath, KEY_ENUMERATE_SUB_KEYS | view, parent) != ERROR_SUCCESS)
+    status = OpenKey(root, parentPath, KEY_ENUMERATE_SUB_KEYS | view, parent);
+    if (status != ERROR_SUCCESS) {
+      SetLastError(DWORD(status));
       return false;
+    }
     parentKey = parent.get();
   }
   status = DeleteKeyTree(parentKey, name, view, 0);
-  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) return true;
+  SetLastError(DWORD(status));
+  return false;
 }
 
+// Only a value that is not there counts as deleted: a key that cannot be opened for writing (access
+// denied) is a failure, with the system's error as the last error.
 bool DeleteRegValue(HKEY root, std::wstring_view keyPath, std::wstring_view valueName,
                     bool view64) {
   UniqueKey key;
-  if (OpenKey(root, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE | ViewFlag(view64), key) !=
-      ERROR_SUCCESS)
-    return true;
+  LONG status = OpenKey(root, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE | ViewFlag(view64), key);
+  if (status == ERROR_FILE_NOT_FOUND) return true;
+  if (status != ERROR_SUCCESS) {
+    SetLastError(DWORD(status));
+    return false;
+  }
   std::wstring name(valueName);
   if (RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
       ERROR_FILE_NOT_FOUND)
     return true;
-  return RegDeleteValueW(key.get(), name.c_str()) == ERROR_SUCCESS;
+  status = RegDeleteValueW(key.get(), name.c_str());
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) return true;
+  SetLastError(DWORD(status));
+  return false;
 }
 
 size_t EnumerateSubkeys(std::wstring_view rootName, std::wstring_view keyPath,

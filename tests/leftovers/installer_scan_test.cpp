@@ -121,10 +121,9 @@ TEST(InstallerScan, ProductDataOfOwnersOtherUsersAndClassesRoot) {
       L"HKLM " + kInstaller + L"UpgradeCodes\\TAVIKUPGRADE1",
       userData + kOwner + L"\\Products\\" + packed,
       userData + kOwner + L"\\Products\\" + packed + L"\\InstallProperties",
-      userData + kOwner + L"\\Components\\TAVIKC1",
+      // C1 is shared with another product: it stays, only the product's value in it goes.
       userData + kOwner + L"\\Components\\TAVIKC2",
       userData + kOwner + L"\\Components\\TAVIKC4",
-      userData + kOther + L"\\Components\\TAVIKC1",
       // Wine's classes root shows HKLM\Software\Classes (not the user's classes), and
       // Classes\Installer is one key for both views (as on Windows), so each twin below is the
       // same key as the machine key before it; both are recorded, each in its own category.
@@ -139,13 +138,17 @@ TEST(InstallerScan, ProductDataOfOwnersOtherUsersAndClassesRoot) {
   const std::vector<std::wstring> keys = ItemTexts(run.regs, true);
   EXPECT_EQ(keys, expected) << "seen:" << Lines(keys);
 
-  // A component is recorded whole, the values of the products that share it included.
+  // A component of its own is recorded whole; of a shared one only the product's own value, and
+  // never the other product's.
   const std::vector<std::wstring> all = ItemTexts(run.regs);
   const std::wstring c1 = userData + kOwner + L"\\Components\\TAVIKC1 | ";
   for (const std::wstring& value : {c1 + packed + L" = " + installDir + L"app.exe",
-                                    c1 + kOtherPacked + L" = C:\\Other\\other.exe",
                                     L"HKLM " + kUninstall + kCode + L" | Comments = "})
     EXPECT_NE(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
+  for (const std::wstring& value :
+       {c1 + kOtherPacked + L" = C:\\Other\\other.exe",
+        userData + kOther + L"\\Components\\TAVIKC1 | " + kOtherPacked + L" = C:\\Other\\other.exe"})
+    EXPECT_EQ(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
 
   // Installer folders in the install folder or in a component's folder; not AcmeOther.
   std::vector<std::wstring> folderItems;

@@ -53,7 +53,8 @@ TEST(SystemScan, ServicesByTheirTextValuesAndTheirDevices) {
   service.SetDword(L"Enum", L"Count", 4);
   service.SetString(L"Enum", L"0", L"Root\\LEGACY_TAVIKTESTSVCA\\0000");
   service.SetString(L"Enum", L"1", L"");
-  service.SetString(L"Enum", L"2", L"TAVIKTESTNOSLASH");  // no backslash: that key itself
+  // No backslash: that key would sit where the enumerators (Root, PCI ...) do; never offered.
+  service.SetString(L"Enum", L"2", L"TAVIKTESTNOSLASH");
   service.SetString(L"Enum", L"3", L"Root\\LEGACY_TAVIKTESTSVCA\\0001");  // the same key again
   service.SetString(L"Enum", L"4", L"Root\\TAVIKTEST_BEYOND\\0000");      // beyond Count
   // Only other value types name the folder: a multi-string and a binary of ANSI text.
@@ -80,7 +81,6 @@ TEST(SystemScan, ServicesByTheirTextValuesAndTheirDevices) {
       svc + L"\\Enum",
       L"HKLM " + kEnum + L"Root\\LEGACY_TAVIKTESTSVCA",
       L"HKLM " + kEnum + L"Root\\LEGACY_TAVIKTESTSVCA\\0000",
-      L"HKLM " + kEnum + L"TAVIKTESTNOSLASH",
   };
   const std::vector<std::wstring> keys = ItemTexts(run.regs, true);
   EXPECT_EQ(keys, expected) << "seen:" << Lines(keys);
@@ -89,9 +89,8 @@ TEST(SystemScan, ServicesByTheirTextValuesAndTheirDevices) {
                                     svc + L" | Start = 3", svc + L"\\Enum | Count = 4"})
     EXPECT_NE(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
   TGroupList& devices = run.scan.Category(ScanCategory::Devices);
-  ASSERT_EQ(devices.size(), 2u);
+  ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices.NameAt(0), L"LEGACY_TAVIKTESTSVCA");
-  EXPECT_EQ(devices.NameAt(1), L"TAVIKTESTNOSLASH");
   EXPECT_EQ(run.scan.Category(ScanCategory::Services).size(), 1u);
 }
 

@@ -1,0 +1,245 @@
+#include "leftovers/leftover_deletion.h"
+
+#include <windows.h>
+
+#include <map>
+
+#include "leftovers/safety_gate.h"
+#include "leftovers/scan_rules.h"
+#include "sys/file_ops.h"
+#include "sys/registry.h"
+
+namespace tavik {
+
+namespace {
+
+using Kind = TDeletionItem::Kind;
+
+HKEY RootHandle(uint32_t code) { return reinterpret_cast<HKEY>(static_cast<uintptr_t>(code)); }
+
+RegistryRoot LogRoot(uint32_t code) {
+  switch (code) {
+    case 0x80000000u: return RegistryRoot::ClassesRoot;
+    case 0x80000001u: return RegistryRoot::CurrentUser;
+    case 0x80000002u: return RegistryRoot::LocalMachine;
+    case 0x80000003u: return RegistryRoot::Users;
+    default: return RegistryRoot::Invalid;
+  }
+}
+
+std::wstring ErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED: return L"access denied";
+    case ERROR_SHARING_VIOLATION: return L"in use";
+    case ERROR_DIR_NOT_EMPTY: return L"not empty";
+    // The folder holds a link that the system cannot remove without following it.
+    case ERROR_NOT_A_REPARSE_POINT: return L"holds a link that cannot be removed safely";
+    default: return L"error " + std::to_wstring(error);
+  }
+}
+
+TDeletionResult Outcome(TDeletionOutcome outcome, DWORD error = 0, std::wstring reason = {}) {
+  return {outcome, error, std::move(reason)};
+}
+
+TDeletionResult FailedWith(DWORD error) {
+  return Outcome(TDeletionOutcome::Failed, error, ErrorText(error));
+}
+
+// Whether the key exists in the view: 1 yes, 0 no, -1 cannot tell (the error is kept).
+int KeyPresence(HKEY root, const std::wstring& path, bool view64, DWORD& error) {
+  UniqueKey key;
+  const LONG status =
+      RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewFlag(view64), key.put());
+  if (status == ERROR_SUCCESS) return 1;
+  if (status == ERROR_FILE_NOT_FOUND) return 0;
+  error = DWORD(status);
+  return -1;
+}
+
+TDeletionResult DeleteKeyItem(const TDeletionItem& item) {
+  const HKEY root = RootHandle(item.RootKey);
+  const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  DWORD error = 0;
+  const int before = KeyPresence(root, path, item.View64, error);
+  if (before == 0) return Outcome(TDeletionOutcome::AlreadyGone);
+  if (before < 0) return FailedWith(error);
+  SetLastError(0);
+  const bool deleted = DeleteRegKey(root, path, item.View64);
+  const DWORD deleteError = deleted ? 0 : GetLastError();
+  // Only a key that is not there any more counts as deleted.
+  const int after = KeyPresence(root, path, item.View64, error);
+  if (after == 0) return Outcome(TDeletionOutcome::Deleted);
+  (void)deleted;
+  return FailedWith(deleteError != 0 ? deleteError : error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
+}
+
+TDeletionResult DeleteValueItem(const TDeletionItem& item) {
+  const HKEY root = RootHandle(item.RootKey);
+  const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  UniqueKey key;
+  LONG status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewFlag(item.View64),
+                              key.put());
+  if (status == ERROR_FILE_NOT_FOUND) return Outcome(TDeletionOutcome::AlreadyGone);
+  if (status != ERROR_SUCCESS) return FailedWith(DWORD(status));
+  status = RegQueryValueExW(key.get(), item.ValueName.c_str(), nullptr, nullptr, nullptr, nullptr);
+  if (status == ERROR_FILE_NOT_FOUND) return Outcome(TDeletionOutcome::AlreadyGone);
+  key.reset();
+  SetLastError(0);
+  if (!DeleteRegValue(root, path, item.ValueName, item.View64)) {
+    const DWORD error = GetLastError();
+    return FailedWith(error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
+  }
+  return Outcome(TDeletionOutcome::Deleted);
+}
+
+TDeletionResult DeleteFileItem(const TDeletionItem& item) {
+  const DWORD attributes = GetFileAttributesW(item.Path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return Outcome(TDeletionOutcome::AlreadyGone);
+    return FailedWith(error);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return Outcome(TDeletionOutcome::Refused, 0, L"a folder, not a file");
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(item.Path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  if (DeleteFileW(item.Path.c_str())) return Outcome(TDeletionOutcome::Deleted);
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+    return Outcome(TDeletionOutcome::AlreadyGone);
+  // In use (or otherwise held): the system deletes it at the next start.
+  if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
+    return Outcome(TDeletionOutcome::ScheduledAtRestart, error, ErrorText(error));
+  return FailedWith(error);
+}
+
+TDeletionResult DeleteFolderItem(const TDeletionItem& item) {
+  const DWORD attributes = GetFileAttributesW(item.Path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return Outcome(TDeletionOutcome::AlreadyGone);
+    return FailedWith(error);
+  }
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Outcome(TDeletionOutcome::Refused, 0, L"a file, not a folder");
+  if (DeleteFolderTree(item.Path)) return Outcome(TDeletionOutcome::Deleted);
+  const DWORD error = GetLastError();
+  return FailedWith(error != 0 ? error : DWORD(ERROR_DIR_NOT_EMPTY));
+}
+
+// One gate per owner, made when its first item comes.
+class GateCache {
+ public:
+  const TSafetyGate& For(const std::shared_ptr<const TSoftInfo>& owner) {
+    auto it = gates_.find(owner.get());
+    if (it == gates_.end())
+      it = gates_.emplace(owner.get(), std::make_unique<TSafetyGate>(owner.get())).first;
+    return *it->second;
+  }
+
+ private:
+  std::map<const TSoftInfo*, std::unique_ptr<TSafetyGate>> gates_;
+};
+
+TGateVerdict Ask(const TSafetyGate& gate, const TDeletionItem& item) {
+  switch (item.kind) {
+    case Kind::RegistryKey: return gate.CheckKey(item.RootKey, item.KeyPath, item.View64);
+    case Kind::RegistryValue:
+      return gate.CheckValue(item.RootKey, item.KeyPath, item.ValueName, item.View64);
+    case Kind::File: return gate.CheckFile(item.Path);
+    case Kind::Folder: return gate.CheckFolder(item.Path, true);
+  }
+  return {TGateVerdict::Kind::BadPath, L"an unknown kind of item"};
+}
+
+TDeletionResult DeleteOne(const TDeletionItem& item) {
+  switch (item.kind) {
+    case Kind::RegistryKey: return DeleteKeyItem(item);
+    case Kind::RegistryValue: return DeleteValueItem(item);
+    case Kind::File: return DeleteFileItem(item);
+    case Kind::Folder: return DeleteFolderItem(item);
+  }
+  return Outcome(TDeletionOutcome::Refused, 0, L"an unknown kind of item");
+}
+
+}  // namespace
+
+TDeletionItem DeletionItemOf(const TShowRegInfo& info, std::shared_ptr<const TSoftInfo> owner) {
+  TDeletionItem item;
+  item.kind = info.IsKey() ? Kind::RegistryKey : Kind::RegistryValue;
+  item.RootKey = info.RootKey;
+  item.KeyPath = info.KeyPath;
+  item.ValueName = info.ValueName;
+  item.ValueData = info.ValueData;
+  item.View64 = info.View64;
+  item.Owner = std::move(owner);
+  return item;
+}
+
+TDeletionItem DeletionItemOf(const TFileInfo& info, std::shared_ptr<const TSoftInfo> owner) {
+  TDeletionItem item;
+  item.kind = info.Kind == kFileKind ? Kind::File : Kind::Folder;
+  item.Path = info.Path;
+  item.Owner = std::move(owner);
+  return item;
+}
+
+std::wstring DeletionItemText(const TDeletionItem& item) {
+  if (item.kind == Kind::File || item.kind == Kind::Folder) return item.Path;
+  return RegPathText(RootHandle(item.RootKey), item.KeyPath, item.ValueName, item.ValueData);
+}
+
+bool IsGone(TDeletionOutcome outcome) {
+  return outcome == TDeletionOutcome::Deleted || outcome == TDeletionOutcome::AlreadyGone ||
+         outcome == TDeletionOutcome::ScheduledAtRestart;
+}
+
+std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& items,
+                                             const TDeletionHooks& hooks) {
+  std::vector<TDeletionResult> results(items.size());
+  GateCache gates;
+  size_t done = 0;
+  // Registry items and files first, folders after them: a checked file inside a checked folder
+  // is handled (and reported) as itself.
+  for (const bool folders : {false, true}) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const TDeletionItem& item = items[i];
+      if ((item.kind == Kind::Folder) != folders) continue;
+      if (hooks.Pump) hooks.Pump();
+      if (hooks.Cancel != nullptr && hooks.Cancel->load()) return results;
+      if (hooks.Progress) hooks.Progress(i, DeletionItemText(item), done);
+      ++done;
+      const TGateVerdict verdict = Ask(gates.For(item.Owner), item);
+      results[i] = verdict.Allowed()
+                       ? DeleteOne(item)
+                       : Outcome(TDeletionOutcome::Refused, 0, verdict.reason);
+    }
+  }
+  return results;
+}
+
+TDeletedItem DeletedLogItem(const TDeletionItem& item, const TDeletionResult& result) {
+  const bool gone = IsGone(result.outcome);
+  const std::wstring reason = gone ? std::wstring() : result.reason;
+  if (item.kind == Kind::File || item.kind == Kind::Folder) {
+    TDeletedFileItem file;
+    file.Path = item.Path;
+    file.IsFolder = item.kind == Kind::Folder;
+    file.Deleted = gone;
+    file.Reason = reason;
+    return file;
+  }
+  TDeletedRegistryItem key;
+  key.Root = LogRoot(item.RootKey);
+  key.KeyPath = item.KeyPath;
+  key.ValueName = item.ValueName;
+  key.Data = item.ValueData;
+  key.Deleted = gone;
+  key.Reason = reason;
+  return key;
+}
+
+}  // namespace tavik

@@ -1,0 +1,271 @@
+// The Powerful Scan window in this process over real keys and files of the prefix: the tree of a
+// program's leftovers with its counts, the check boxes (by the mouse on a box, by Space), Select
+// All, and Delete with its two passes, the restart fallback for a file in use, and its log block.
+#include "leftovers/power_scan_form.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logs/log_file_text.h"
+#include "logs/uninstall_log.h"
+#include "sys/handles.h"
+#include "sys/text.h"
+#include "test_support/message_pump.h"
+#include "test_support/registry_fixture.h"
+#include "test_support/screenshot.h"
+
+namespace tavik {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+constexpr uint32_t kCurrentUser = 0x80000001;
+
+std::wstring LogFileIn(const std::wstring& folder) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t name[32];
+  swprintf(name, 32, L"\\%04u-%02u-%02u.log", now.wYear, now.wMonth, now.wDay);
+  return folder + name;
+}
+
+Lines ReadLog(const std::wstring& path) {
+  const std::string bytes = test::FileBytes(path);
+  if (bytes == "<missing>") return {};
+  const auto text = DecodeMarkedLogText(bytes);
+  return text ? SplitLogLines(*text) : Lines{L"<not UTF-16>"};
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool ValueExists(const std::wstring& key, const wchar_t* name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    return false;
+  const bool there = RegQueryValueExW(opened, name, nullptr, nullptr, nullptr, nullptr) ==
+                     ERROR_SUCCESS;
+  RegCloseKey(opened);
+  return there;
+}
+
+// The restart-time operations as they were, put back at the end of the test.
+class PendingOperations {
+ public:
+  PendingOperations() {
+    DWORD size = 0;
+    had_ = RegGetValueW(HKEY_LOCAL_MACHINE, kKey, kValue, RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
+                        &size) == ERROR_SUCCESS;
+    bytes_.resize(size);
+    if (had_)
+      RegGetValueW(HKEY_LOCAL_MACHINE, kKey, kValue, RRF_RT_REG_MULTI_SZ, nullptr, bytes_.data(),
+                   &size);
+  }
+  ~PendingOperations() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (had_)
+      RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, bytes_.data(), DWORD(bytes_.size()));
+    else
+      RegDeleteValueW(key, kValue);
+    RegCloseKey(key);
+  }
+
+ private:
+  static constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+  static constexpr wchar_t kValue[] = L"PendingFileRenameOperations";
+  bool had_ = false;
+  std::vector<BYTE> bytes_;
+};
+
+class PowerScanWindow : public ::testing::Test {
+ protected:
+  PowerScanWindow()
+      : logs_(L"TavikScan Logs"),
+        folder_(L"TavikScan Acme"),
+        key_(HKEY_CURRENT_USER, L"Software\\TavikScan Acme", false) {
+    key_.SetString(L"", L"", L"default data");
+    key_.SetString(L"", L"Keep", L"kept");
+    key_.SetString(L"Cache", L"Size", L"12");
+    CreateDirectoryW((folder_.Path() + L"\\Data").c_str(), nullptr);
+    CreateDirectoryW((folder_.Path() + L"\\Plugins").c_str(), nullptr);
+    for (const wchar_t* name : {L"acme.exe", L"acme.dll", L"Data\\a.dat", L"Plugins\\p.dll"})
+      folder_.WriteFile(name, "x");
+    record_.DisplayName = L"Acme Tool (Beta)";
+    record_.InstallLocation = folder_.Path();
+    TPowerScanOptions options;
+    options.showMessages = false;
+    options.logFolder = logs_.Path();
+    form_ = std::make_unique<TPowerScan_Form>(options);
+    EXPECT_TRUE(form_->Create(nullptr));
+  }
+  ~PowerScanWindow() override {
+    form_.reset();
+    test::PumpMessagesFor(30);
+  }
+
+  // Acme Tool (Beta)(6 Items): Registry(2 Items): the key's default value and its Cache subkey;
+  // File(4 Items): two files, the Data folder (with a file not listed) and the Plugins folder.
+  void Fill() {
+    TShowRegInfoList regs(2);
+    regs[0].RootKey = kCurrentUser;
+    regs[0].KeyPath = key_.Path();
+    regs[0].ValueData = L"default data";  // a value item with an empty name: the default value
+    regs[1].RootKey = kCurrentUser;
+    regs[1].KeyPath = key_.Path() + L"\\Cache";
+    TFileInfoList files(4);
+    files[0].Path = folder_.Path() + L"\\acme.exe";
+    files[0].Kind = kFileKind;
+    files[1].Path = folder_.Path() + L"\\acme.dll";
+    files[1].Kind = kFileKind;
+    files[2].Path = folder_.Path() + L"\\Data";
+    files[2].Kind = kFolderKind;
+    files[3].Path = folder_.Path() + L"\\Plugins";
+    files[3].Kind = kFolderKind;
+    EXPECT_EQ(form_->AddProgramBranch(record_, regs, files, nullptr), 6);
+  }
+  void Show() {
+    ShowWindow(form_->Handle(), SW_SHOW);
+    test::PumpMessagesFor(100);
+  }
+  HWND Control(const wchar_t* name) const { return form_->Components().Control(name); }
+  std::string States() const {
+    std::string text;
+    for (int node = 0; node < form_->NodeCount(); ++node)
+      text += char('0' + form_->Checks().State(node));
+    return text;
+  }
+  // The node's state image as the tree shows it.
+  int ShownState(int node) const {
+    return int(TreeView_GetItemState(Control(L"TreeView_PowerfullScan"), form_->NodeHandle(node),
+                                     TVIS_STATEIMAGEMASK) >> 12);
+  }
+  // A press and release of the left button at `x` pixels left of the node's text.
+  void ClickLeftOfText(int node, int x) {
+    const HWND tree = Control(L"TreeView_PowerfullScan");
+    RECT text = {};
+    TreeView_GetItemRect(tree, form_->NodeHandle(node), &text, TRUE);
+    POINT at = {text.left - x, (text.top + text.bottom) / 2};
+    POINT screen = at;
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
+    // Posted: the tree follows the press in a loop of its own until the release arrives.
+    PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    test::PumpMessagesFor(100);
+  }
+  void Space(int node) {
+    const HWND tree = Control(L"TreeView_PowerfullScan");
+    TreeView_SelectItem(tree, form_->NodeHandle(node));
+    SendMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
+    test::PumpMessagesFor(20);
+  }
+
+  test::ScratchFolder logs_, folder_;
+  test::ScratchKey key_;
+  TSoftInfo record_;
+  std::unique_ptr<TPowerScan_Form> form_;
+};
+
+TEST_F(PowerScanWindow, TreeCountsAndCheckBoxes) {
+  Fill();
+  Show();
+  ASSERT_EQ(form_->NodeCount(), 9);
+  EXPECT_EQ(form_->NodeText(0), L"Acme Tool (Beta)(6 Items)");
+  EXPECT_EQ(form_->NodeText(1), L"Registry(2 Items)");
+  EXPECT_EQ(form_->NodeText(2), L"HKEY_CURRENT_USER\\" + key_.Path() + L" | Default - default data");
+  EXPECT_EQ(form_->NodeText(3), L"HKEY_CURRENT_USER\\" + key_.Path() + L"\\Cache");
+  EXPECT_EQ(form_->NodeText(4), L"File(4 Items)");
+  EXPECT_EQ(form_->NodeText(5), folder_.Path() + L"\\acme.exe");
+  EXPECT_FALSE(IsWindowEnabled(Control(L"Button_Delete")));
+
+  // A click on the files branch's box checks its items; the program is partly checked.
+  ClickLeftOfText(4, 16 + 12);  // the box sits left of the node's picture
+  EXPECT_EQ(States(), "311122222");
+  EXPECT_EQ(ShownState(0), kPartlyChecked);
+  EXPECT_EQ(ShownState(7), kChecked);
+  EXPECT_TRUE(IsWindowEnabled(Control(L"Button_Delete")));
+  // A click on a node's text or on the expand button toggles nothing.
+  ClickLeftOfText(4, -10);
+  ClickLeftOfText(0, 16 + 16 + 19 + 8);
+  EXPECT_EQ(States(), "311122222");
+  // Space toggles the selected node: unchecking one file leaves both parents partly checked.
+  Space(6);
+  EXPECT_EQ(States(), "311132122");
+  test::SaveWindowScreenshot(form_->Handle(), L"power-scan-partly-checked");
+
+  // Select All, then Deselect All.
+  SendMessageW(Control(L"Button_SelectAll"), BM_CLICK, 0, 0);
+  EXPECT_EQ(States(), "222222222");
+  EXPECT_EQ(WindowText(Control(L"Button_SelectAll")), L"Deselect All");
+  SendMessageW(Control(L"Button_SelectAll"), BM_CLICK, 0, 0);
+  EXPECT_EQ(States(), "111111111");
+  EXPECT_EQ(WindowText(Control(L"Button_SelectAll")), L"Select All");
+  EXPECT_FALSE(IsWindowEnabled(Control(L"Button_Delete")));
+}
+
+TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
+  Fill();
+  Show();
+  // Checked: the default value, acme.exe (held open: it goes at the next start), acme.dll and
+  // the Data folder; the Cache key and the Plugins folder stay.
+  for (int node : {2, 5, 6, 7}) form_->ToggleNode(node);
+  PendingOperations pending;
+  HANDLE held = CreateFileW((folder_.Path() + L"\\acme.exe").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  bool sawProgress = false;
+  std::thread watcher([&] {
+    for (int i = 0; i < 300 && !sawProgress; ++i) {
+      Sleep(5);
+      if (form_->Deleting()) {
+        sawProgress = true;
+        test::SaveWindowScreenshot(form_->Handle(), L"power-scan-deleting");
+      }
+    }
+  });
+  SendMessageW(Control(L"Button_Delete"), BM_CLICK, 0, 0);
+  watcher.join();
+  CloseHandle(held);
+
+  EXPECT_FALSE(ValueExists(key_.Path(), L"")) << "the default value stays";
+  EXPECT_TRUE(ValueExists(key_.Path(), L"Keep")) << "only the default value goes";
+  EXPECT_TRUE(test::KeyExists(HKEY_CURRENT_USER, key_.Path() + L"\\Cache", false));
+  EXPECT_FALSE(Exists(folder_.Path() + L"\\acme.dll"));
+  EXPECT_FALSE(Exists(folder_.Path() + L"\\Data")) << "a checked folder goes with its contents";
+  EXPECT_TRUE(Exists(folder_.Path() + L"\\Plugins\\p.dll"));
+  const std::vector<TDeletionResult>& results = form_->LastResults();
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[1].outcome, TDeletionOutcome::ScheduledAtRestart) << "the file in use";
+  EXPECT_EQ(form_->NodeCount(), 0) << "the tree is emptied after a deletion";
+  ASSERT_FALSE(form_->Notices().empty());
+  EXPECT_EQ(form_->Notices().back(), L"Delete finished.");
+
+  const Lines log = ReadLog(LogFileIn(logs_.Path()));
+  ASSERT_GE(log.size(), 7u);
+  const Lines block(log.begin() + 7, log.end());
+  ASSERT_EQ(block.size(), 12u);
+  EXPECT_EQ(block[0], L"[Acme Tool ]") << "cut before the name's own \"(\"";
+  EXPECT_EQ(block[1], L"Operation:Powerful Scan");
+  EXPECT_EQ(block[2].rfind(L"Date:", 0), 0u);
+  EXPECT_EQ(block[3], L"");
+  EXPECT_EQ(block[4], L"------Registry------");
+  EXPECT_EQ(block[5], L"Deleted Registry Value HKEY_CURRENT_USER\\" + key_.Path() +
+                          L" | Default - default data");
+  EXPECT_EQ(block[6], L"");
+  EXPECT_EQ(block[7], L"------File------");
+  EXPECT_EQ(block[8], L"Deleted File " + folder_.Path() + L"\\acme.exe");
+  EXPECT_EQ(block[9], L"Deleted File " + folder_.Path() + L"\\acme.dll");
+  EXPECT_EQ(block[10], L"Deleted Folder " + folder_.Path() + L"\\Data");
+  EXPECT_EQ(block[11], L"");
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,209 @@
+// The safety gate against the real folders and registry of the prefix: the system's and the
+// user's folders in every spelling, what another installed program owns, Windows' own classes,
+// shared registrations and named folders with other programs' shortcuts. Links are made by the
+// host and tested in the leftover corpus.
+#include "leftovers/safety_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include "leftovers/area_fixtures.h"
+#include "sys/folders.h"
+#include "sys/text.h"
+
+namespace tavik {
+namespace {
+
+using test::ComApartment;
+using test::SaveShellLink;
+using test::ScratchKey;
+using test::ScratchTree;
+
+constexpr uint32_t kHkcu = 0x80000001u;
+constexpr uint32_t kHkcr = 0x80000000u;
+constexpr uint32_t kHklm = 0x80000002u;
+constexpr wchar_t kUninstall[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::wstring ShortForm(const std::wstring& path) {
+  wchar_t buffer[MAX_PATH] = {};
+  DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : path;
+}
+
+std::wstring Parent(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
+
+// Two programs side by side: the owner, whose leftovers are judged, and another one of the same
+// vendor, installed, with its folder, its uninstall entry and its vendor key.
+class GateFixture : public ::testing::Test {
+ protected:
+  GateFixture()
+      : tree_(TempFolder() + L"GateVendor"),
+        otherEntry_(HKEY_CURRENT_USER, std::wstring(kUninstall) + L"GateOtherTool", false),
+        vendor_(HKEY_CURRENT_USER, L"Software\\GateVendor", false) {
+    tree_.File(L"Owner Tool\\owner.exe");
+    tree_.File(L"Other Tool\\other.exe");
+    otherEntry_.SetString(L"", L"DisplayName", L"Gate Other Tool");
+    otherEntry_.SetString(L"", L"UninstallString", tree_.Path(L"Other Tool\\uninst.exe"));
+    otherEntry_.SetString(L"", L"InstallLocation", tree_.Path(L"Other Tool"));
+    owner_.DisplayName = L"Gate Owner Tool";
+    owner_.Publisher = L"GateVendor";
+    owner_.RootKey = L"HKEY_CURRENT_USER";
+    owner_.KeyPath = L"\\" + std::wstring(kUninstall) + L"GateOwnerTool";
+    owner_.InstallLocation = tree_.Path(L"Owner Tool");
+  }
+
+  ScratchTree tree_;
+  ScratchKey otherEntry_;
+  ScratchKey vendor_;
+  TSoftInfo owner_;
+};
+
+TEST_F(GateFixture, TheUsersAndTheSystemsFoldersInEverySpelling) {
+  TSafetyGate gate(&owner_);
+  const std::wstring programFiles = SpecialFolderPath(CSIDL_PROGRAM_FILES);
+  const std::wstring profile = SpecialFolderPath(CSIDL_PROFILE);
+  ASSERT_FALSE(programFiles.empty());
+  ASSERT_FALSE(profile.empty());
+  std::vector<std::wstring> refused = {
+      programFiles, programFiles + L"\\.", programFiles + L"\\\\", programFiles + L"\\Acme\\..",
+      ShortForm(programFiles), programFiles.substr(0, 2) + L"/" + programFiles.substr(3),
+      L"C:\\", L"C:", L"c:\\.", WindowsFolder(), SystemFolder(), WindowsFolder() + L"\\SysWOW64",
+      WindowsFolder() + L"\\Sysnative", WindowsFolder() + L"\\Fonts", profile,
+      profile + L"\\Downloads", profile + L"\\Documents", profile + L"\\Music",
+      profile + L"\\Pictures", profile + L"\\Videos", profile + L"\\Desktop", Parent(profile),
+      SpecialFolderPath(CSIDL_APPDATA), SpecialFolderPath(CSIDL_LOCAL_APPDATA),
+      SpecialFolderPath(CSIDL_COMMON_APPDATA), SpecialFolderPath(CSIDL_STARTMENU),
+      SpecialFolderPath(CSIDL_PROGRAMS), SpecialFolderPath(CSIDL_COMMON_PROGRAMS),
+      SpecialFolderPath(CSIDL_PROGRAM_FILES_COMMON), SpecialFolderPath(CSIDL_PROGRAM_FILESX86),
+      SpecialFolderPath(CSIDL_COMMON_DOCUMENTS), Parent(SpecialFolderPath(CSIDL_COMMON_DOCUMENTS)),
+      // A folder that holds one of them.
+      Parent(SpecialFolderPath(CSIDL_APPDATA)), L"relative\\folder", L"",
+  };
+  for (const std::wstring& path : refused) {
+    EXPECT_FALSE(gate.CheckFolder(path, false).Allowed()) << ToUtf8(path);
+    EXPECT_FALSE(gate.CheckFolder(path, true).Allowed()) << ToUtf8(path);
+  }
+  // What lies in them is not protected by that alone.
+  for (const std::wstring& path :
+       {programFiles + L"\\Gate Owner Tool", profile + L"\\Downloads\\setup.exe",
+        SpecialFolderPath(CSIDL_APPDATA) + L"\\GateVendor\\Owner"})
+    EXPECT_TRUE(gate.CheckFolder(path, true).Allowed())
+        << ToUtf8(path) << ": " << ToUtf8(gate.CheckFolder(path, true).reason);
+  const std::wstring shortcut = profile + L"\\Desktop\\Owner Tool.lnk";
+  EXPECT_TRUE(gate.CheckFile(shortcut).Allowed()) << ToUtf8(gate.CheckFile(shortcut).reason);
+  // Also when it is there, in a user's folder that the system keeps as a link (Wine links them to
+  // the host's).
+  ScratchTree desktop(profile + L"\\Desktop\\Gate Owner Tool test");
+  desktop.File(L"Owner Tool.lnk");
+  EXPECT_TRUE(gate.CheckFile(desktop.Path(L"Owner Tool.lnk")).Allowed())
+      << ToUtf8(gate.CheckFile(desktop.Path(L"Owner Tool.lnk")).reason);
+  EXPECT_TRUE(gate.CheckFolder(desktop.Path(), true).Allowed())
+      << ToUtf8(gate.CheckFolder(desktop.Path(), true).reason);
+}
+
+TEST_F(GateFixture, AnotherInstalledProgramsFoldersAndKeys) {
+  TSafetyGate gate(&owner_);
+  struct Case {
+    std::wstring path;
+    bool allowed;
+  } folders[] = {
+      {tree_.Path(L"Owner Tool"), true},
+      {tree_.Path(L"Owner Tool\\owner.exe"), true},
+      {tree_.Path(L"Other Tool"), false},
+      {tree_.Path(L"Other Tool\\other.exe"), false},
+      {tree_.Path(L"OTHER TOOL\\.\\other.exe"), false},
+      // The vendor's folder holds the other program's folder.
+      {tree_.Path(), false},
+      // A folder named like the other program, wherever it is.
+      {tree_.Path(L"Owner Tool\\Gate Other Tool"), false},
+      {SpecialFolderPath(CSIDL_APPDATA) + L"\\GateVendor\\Gate Other Tool\\a.ini", false},
+  };
+  for (const Case& c : folders)
+    EXPECT_EQ(gate.CheckFolder(c.path, true).Allowed(), c.allowed) << ToUtf8(c.path);
+
+  vendor_.SetString(L"Gate Owner Tool", L"Path", tree_.Path(L"Owner Tool"));
+  vendor_.SetString(L"Gate Other Tool", L"Path", tree_.Path(L"Other Tool"));
+  vendor_.SetString(L"Shared", L"Last", tree_.Path(L"Other Tool\\other.exe"));
+  struct KeyCase {
+    std::wstring path;
+    bool allowed;
+  } keys[] = {
+      {L"Software\\GateVendor\\Gate Owner Tool", true},
+      {L"Software\\GateVendor\\Gate Other Tool", false},
+      {L"Software\\GateVendor", false},          // holds the other program's key
+      {L"Software\\GateVendor\\Shared", false},  // names the other program's folder
+      {std::wstring(kUninstall) + L"GateOtherTool", false},
+      {std::wstring(kUninstall) + L"GateOwnerTool", true},
+  };
+  for (const KeyCase& c : keys)
+    EXPECT_EQ(gate.CheckKey(kHkcu, c.path, false).Allowed(), c.allowed) << ToUtf8(c.path);
+  EXPECT_FALSE(gate.CheckValue(kHkcu, std::wstring(kUninstall) + L"GateOtherTool",
+                               L"DisplayName", false)
+                   .Allowed());
+  EXPECT_FALSE(gate.CheckValue(kHkcu, L"Software\\GateVendor\\Shared", L"Last", false).Allowed());
+  EXPECT_TRUE(
+      gate.CheckValue(kHkcu, L"Software\\GateVendor\\Gate Owner Tool", L"Path", false).Allowed());
+
+  // Without an owner (a forced uninstall by path), every installed program is another.
+  TSafetyGate byPath(nullptr);
+  EXPECT_FALSE(byPath.CheckFile(tree_.Path(L"Other Tool\\other.exe")).Allowed());
+  EXPECT_TRUE(byPath.CheckFile(tree_.Path(L"Owner Tool\\owner.exe")).Allowed());
+}
+
+TEST_F(GateFixture, RootsAreaKeysWindowsClassesAndSharedRegistrations) {
+  TSafetyGate gate(&owner_);
+  struct Case {
+    uint32_t root;
+    std::wstring path;
+    bool allowed;
+  } keys[] = {
+      {kHklm, L"", false},
+      {kHkcu, std::wstring(kUninstall), false},
+      {kHklm, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {kHkcr, L"CLSID", false},
+      {kHklm, L"SYSTEM\\CurrentControlSet\\Enum\\Root", false},
+      {kHkcr, L"txtfile", false},
+      {kHkcr, L".txt", false},
+      {kHkcr, L"http", false},
+      {kHkcr, L"txtfile\\shell", false},
+      {kHkcr, L"txtfile\\shell\\GateEdit", true},
+      {kHkcu, L"Software\\Classes\\htmlfile\\shell\\GateEdit\\command", true},
+  };
+  for (const Case& c : keys)
+    EXPECT_EQ(gate.CheckKey(c.root, c.path, false).Allowed(), c.allowed) << ToUtf8(c.path);
+  EXPECT_FALSE(gate.CheckValue(kHkcr, L".txt", L"", false).Allowed());
+  EXPECT_TRUE(gate.CheckValue(kHkcr, L".txt\\OpenWithProgids", L"GateOwner.Doc", false).Allowed());
+
+  // A class of the program's own is its own while everything in it is in its folder.
+  ScratchKey own(HKEY_CURRENT_USER, L"Software\\Classes\\GateOwner.Doc", false);
+  own.SetString(L"DefaultIcon", L"", tree_.Path(L"Owner Tool\\owner.exe") + L",0");
+  own.SetString(L"shell\\open\\command", L"", L"\"" + tree_.Path(L"Owner Tool\\owner.exe") +
+                                                  L"\" \"%1\"");
+  EXPECT_TRUE(gate.CheckKey(kHkcu, own.Path(), false).Allowed());
+  // A verb or icon of someone else's makes it shared: only its own verbs may go.
+  own.SetString(L"shell\\print\\command", L"", L"%SystemRoot%\\system32\\notepad.exe /p \"%1\"",
+                REG_EXPAND_SZ);
+  EXPECT_FALSE(gate.CheckKey(kHkcu, own.Path(), false).Allowed());
+  EXPECT_TRUE(gate.CheckKey(kHkcu, own.Path() + L"\\shell\\open", false).Allowed());
+}
+
+TEST_F(GateFixture, AFolderFoundByNameHoldsNothingOfOthers) {
+  ComApartment com;
+  TSafetyGate gate(&owner_);
+  ScratchTree named(SpecialFolderPath(CSIDL_APPDATA) + L"\\Gate Owner Tool");
+  named.File(L"settings.ini");
+  // Its own shortcut, to its folder or to nothing any more, is its own.
+  ASSERT_TRUE(SaveShellLink(tree_.Path(L"Owner Tool\\owner.exe"), named.Path(L"Owner.lnk")));
+  ASSERT_TRUE(SaveShellLink(tree_.Path(L"Owner Tool\\gone.exe"), named.Path(L"Gone.lnk")));
+  EXPECT_TRUE(gate.CheckNamedFolder(named.Path()).Allowed());
+  // A live shortcut to elsewhere is another program's.
+  ASSERT_TRUE(SaveShellLink(tree_.Path(L"Other Tool\\other.exe"), named.Path(L"Other.lnk")));
+  EXPECT_FALSE(gate.CheckNamedFolder(named.Path()).Allowed());
+  DeleteFileW(named.Path(L"Other.lnk").c_str());
+  named.Folder(L"Gate Other Tool");
+  EXPECT_FALSE(gate.CheckNamedFolder(named.Path()).Allowed());
+}
+
+}  // namespace
+}  // namespace tavik
