@@ -238,11 +238,12 @@ void TRegeditScanClasses::ScanFiles(const std::wstring& productCode) {
       if (!Cancelled()) files.AddDesktopShortcuts(SpecialFolderPath(csidl), installFolder);
 
   // A folder that holds what the gate refused would take it along when deleted.
-  fileList_->erase(std::remove_if(fileList_->begin() + long(firstItem), fileList_->end(),
-                                  [&](const TFileInfo& item) {
-                                    return item.Kind == kFolderKind && files.HoldsRefused(item.Path);
-                                  }),
-                   fileList_->end());
+  const auto holdsRefused = [&](const TFileInfo& item) {
+    return item.Kind == kFolderKind && files.HoldsRefused(item.Path);
+  };
+  fileList_->erase(
+      std::remove_if(fileList_->begin() + long(firstItem), fileList_->end(), holdsRefused),
+      fileList_->end());
   componentPaths_.clear();
 }
 

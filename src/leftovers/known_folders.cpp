@@ -196,7 +196,8 @@ std::wstring ResolvedPath(const std::wstring& path) {
 
 }  // namespace
 
-bool PathPassesThroughLink(const std::wstring& path, const std::vector<std::wstring>& knownFolders) {
+bool PathPassesThroughLink(const std::wstring& path,
+                           const std::vector<std::wstring>& knownFolders) {
   const std::wstring comparable = ComparablePath(path);
   if (comparable.empty()) return false;
   // Every folder from the first below the root down to the path itself.

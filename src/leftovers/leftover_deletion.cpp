@@ -70,8 +70,8 @@ TDeletionResult DeleteKeyItem(const TDeletionItem& item) {
   // Only a key that is not there any more counts as deleted.
   const int after = KeyPresence(root, path, item.View64, error);
   if (after == 0) return Outcome(TDeletionOutcome::Deleted);
-  (void)deleted;
-  return FailedWith(deleteError != 0 ? deleteError : error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
+  if (deleteError != 0) return FailedWith(deleteError);
+  return FailedWith(error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
 }
 
 TDeletionResult DeleteValueItem(const TDeletionItem& item) {

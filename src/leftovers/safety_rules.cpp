@@ -1,5 +1,7 @@
 #include "leftovers/safety_rules.h"
 
+#include <algorithm>
+
 #include "sys/text.h"
 
 namespace tavik {
@@ -20,6 +22,15 @@ std::vector<std::wstring> SplitPieces(std::wstring_view text) {
     start = end + 1;
   }
   return pieces;
+}
+
+// A name holds no control character, wildcard, quote, pipe, angle bracket or colon: a text with
+// one names no file, whatever it looks like.
+bool IsPossibleName(std::wstring_view name) {
+  for (wchar_t c : name)
+    if (c < 0x20 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos)
+      return false;
+  return true;
 }
 
 std::wstring Join(const std::vector<std::wstring>& pieces, size_t from, size_t to) {
@@ -116,7 +127,8 @@ bool PieceMatches(const std::wstring& piece, std::wstring_view pattern) {
 }
 
 // Whether `pieces[from..]` is the key `pattern` or lies above it.
-bool IsAreaOrAbove(const std::vector<std::wstring>& pieces, size_t from, std::wstring_view pattern) {
+bool IsAreaOrAbove(const std::vector<std::wstring>& pieces, size_t from,
+                   std::wstring_view pattern) {
   const std::vector<std::wstring> area = SplitPieces(pattern);
   const size_t depth = pieces.size() - from;
   if (depth > area.size()) return false;
@@ -149,10 +161,17 @@ std::wstring ComparablePath(std::wstring_view path) {
     std::vector<std::wstring> all = SplitPieces(view.substr(2));
     if (all.size() < 2) return {};
     root = L"\\\\" + all[0] + L"\\" + all[1];
-    pieces.assign(all.begin() + 2, all.end());
+    pieces.assign(all.begin(), all.end());  // the server and share are checked with the rest
+    if (pieces[0] == L"." || pieces[0] == L".." || pieces[1] == L"." || pieces[1] == L"..")
+      return {};
+    for (const std::wstring& piece : pieces)
+      if (!IsPossibleName(piece)) return {};
+    pieces.erase(pieces.begin(), pieces.begin() + 2);
   } else {
     return {};
   }
+  for (const std::wstring& piece : pieces)
+    if (!IsPossibleName(piece)) return {};
   std::vector<std::wstring> kept;
   for (std::wstring piece : pieces) {
     if (piece == L".") continue;
@@ -274,6 +293,17 @@ bool IsOwnPartOfSharedClass(std::wstring_view rest, bool isValue) {
   return false;
 }
 
+namespace {
+
+// Where a path that goes on from `from` ends: at a quote, a space or the end of the text.
+size_t EndOfPath(const std::wstring& text, size_t from) {
+  size_t end = std::min(from, text.size());
+  while (end < text.size() && text[end] != L'"' && text[end] != L' ') ++end;
+  return end;
+}
+
+}  // namespace
+
 bool NamesPathOutside(std::wstring_view text, std::wstring_view searchKey) {
   const std::wstring lower = AsciiLower(text);
   // The install folder itself, written without its trailing backslash, is the program's too.
@@ -298,12 +328,13 @@ bool NamesPathOutside(std::wstring_view text, std::wstring_view searchKey) {
     if (IsLetter(c) && wordStart && i + 2 < lower.size() && lower[i + 1] == L':' &&
         IsSlash(lower[i + 2])) {
       if (!isOwn(i)) return true;
+      i = EndOfPath(lower, i + folder.size()) - 1;  // what lies in the folder is the program's
       continue;
     }
     if (c == L'\\' && i + 2 < lower.size() && lower[i + 1] == L'\\' && lower[i + 2] != L'\\' &&
         (i == 0 || lower[i - 1] != L'\\')) {
       if (!isOwn(i)) return true;
-      ++i;
+      i = EndOfPath(lower, i + folder.size()) - 1;
       continue;
     }
     if (c == L'%') {

@@ -14,7 +14,8 @@ namespace tavik {
 // A path in the form the gate compares: backslashes only, no empty, "." or ".." pieces, no
 // trailing backslash (a drive root stays "c:\"), ASCII letters folded. "\\?\" and "\\.\" prefixes
 // are dropped ("\\?\UNC\s\x" is "\\s\x"). Empty when the path is not fully qualified ("X:\..." or
-// "\\server\share...") or when ".." climbs above its root.
+// "\\server\share..."), when ".." climbs above its root, or when a name holds a character no
+// file name can hold (a control character, < > : " | ? *).
 std::wstring ComparablePath(std::wstring_view path);
 
 // Whether a comparable path is a drive root ("c:\") or a share root ("\\server\share").

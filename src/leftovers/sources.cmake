@@ -9,6 +9,7 @@ target_sources(tavik_rule_tests PRIVATE
   tests/leftovers/check_tree_test.cpp
   tests/leftovers/safety_rules_test.cpp
 )
+list(APPEND TAVIK_FUZZERS safety_rules_fuzz)
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/leftovers/scan_items.cpp

@@ -248,8 +248,14 @@ bool IsSafeFolder(const std::wstring& folder) {
   const std::wstring longForm = LongPath(full);
   for (const std::wstring& protectedFolder : ProtectedFolders()) {
     if (protectedFolder.empty()) continue;
-    if (EqualsIgnoreCase(full, protectedFolder) || EqualsIgnoreCase(longForm, protectedFolder))
-      return false;
+    // The registry may name a protected folder by its short name: both sides are compared in
+    // both forms.
+    const std::wstring protectedLong = LongPath(protectedFolder);
+    for (const std::wstring* side : {&full, &longForm})
+      if (!side->empty() &&
+          (EqualsIgnoreCase(*side, protectedFolder) ||
+           (!protectedLong.empty() && EqualsIgnoreCase(*side, protectedLong))))
+        return false;
   }
   return true;
 }

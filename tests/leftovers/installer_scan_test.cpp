@@ -147,7 +147,8 @@ TEST(InstallerScan, ProductDataOfOwnersOtherUsersAndClassesRoot) {
     EXPECT_NE(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
   for (const std::wstring& value :
        {c1 + kOtherPacked + L" = C:\\Other\\other.exe",
-        userData + kOther + L"\\Components\\TAVIKC1 | " + kOtherPacked + L" = C:\\Other\\other.exe"})
+        userData + kOther + L"\\Components\\TAVIKC1 | " + kOtherPacked +
+            L" = C:\\Other\\other.exe"})
     EXPECT_EQ(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
 
   // Installer folders in the install folder or in a component's folder; not AcmeOther.

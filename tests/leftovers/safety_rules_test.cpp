@@ -36,9 +36,16 @@ TEST(SafetyRules, ComparablePathsMeetWhateverTheSpelling) {
       {L"C:\\..", L""},
       {L"\\\\server", L""},
       {L"", L""},
+      // Characters no name can hold: no path at all.
+      {L"C:\\a\\z:\\b", L""},
+      {L"C:\\a?b", L""},
+      {L"C:\\a*", L""},
+      {L"C:\\a\"b", L""},
+      {L"\\\\ser|ver\\share", L""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ComparablePath(c.path), c.comparable) << ToUtf8(c.path);
+  EXPECT_EQ(ComparablePath(std::wstring(L"C:\\a\0b", 6)), L"");
 }
 
 TEST(SafetyRules, RootsAndContainment) {
@@ -211,6 +218,9 @@ TEST(SafetyRules, TextsThatNamePathsOutsideTheFolder) {
   for (const Case& c : cases)
     EXPECT_EQ(NamesPathOutside(c.text, key), c.outside) << ToUtf8(c.text);
   EXPECT_TRUE(NamesPathOutside(L"C:\\Program Files\\Acme\\acme.exe", L""));
+  // What lies in the folder is the program's, whatever its names look like.
+  EXPECT_FALSE(NamesPathOutside(L"C:\\Program Files\\Acme\\%Data%\\x.ini", key));
+  EXPECT_TRUE(NamesPathOutside(L"C:\\Program Files\\Acme\\x.exe %Data%\\x.ini", key));
   EXPECT_FALSE(NamesPathOutside(L"Apartment", L""));
 }
 

@@ -177,6 +177,23 @@ TEST(IsSafeFolder, ReadsTheDesktopFromShellFolders) {
   EXPECT_TRUE(IsSafeFolder(moved));
 }
 
+// A protected folder that the registry names by its short name is still that folder.
+TEST(IsSafeFolder, ProtectedFoldersNamedByTheirShortNames) {
+  ScratchTree tree(L"tavik-desktop with a long name");
+  const std::wstring shortForm = ShortPath(tree.Root());
+  ASSERT_FALSE(shortForm.empty());
+  if (EqualsIgnoreCase(shortForm, tree.Root())) GTEST_SKIP() << "no short names here";
+  EXPECT_TRUE(IsSafeFolder(tree.Root()));
+  {
+    SavedValue desktop(HKEY_CURRENT_USER, kShellFolders, L"Desktop", IsWow64());
+    desktop.SetString(shortForm);
+    EXPECT_FALSE(IsSafeFolder(tree.Root()))
+        << ToUtf8(tree.Root()) << " named " << ToUtf8(shortForm);
+    EXPECT_FALSE(IsSafeFolder(shortForm));
+  }
+  EXPECT_TRUE(IsSafeFolder(tree.Root()));
+}
+
 // --- DeleteFolderTree
 
 TEST(DeleteFolderTree, RemovesEverythingBelowAndTheFolder) {
