@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   mingw-w64-tools
   googletest
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 fonts-wine
   nsis msitools wixl
   xvfb xauth x11-utils imagemagick
 )

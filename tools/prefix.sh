@@ -28,3 +28,11 @@ if ! grep -q '^\[Software\\\\Wine\\\\X11 Driver\]' "$dest/user.reg"; then
   in_prefix "$dest" wineserver -k 2>/dev/null || true
   printf '\n[Software\\\\Wine\\\\X11 Driver] %s\n"Decorated"="N"\n' "$(date +%s)" >> "$dest/user.reg"
 fi
+
+# Wine draws the caption buttons of those frames with the Marlett font. This Wine does not load
+# the fonts of its own data folder (fonts-wine), so the prefix gets it in its Fonts folder.
+fonts="$dest/drive_c/windows/Fonts"
+if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+fi
