@@ -54,8 +54,8 @@ std::wstring ValueTextFromData(DWORD type, const BYTE* data, DWORD size);
 // The path a shortcut file points to, or "unable to resolve link". COM must be initialised on the
 // calling thread.
 std::wstring ResolveShortcut(const std::wstring& path);
-// Depth-first search below `base` for the first folder whose lower-cased name equals `target`;
-// the path, or empty. Names beginning with "." and links to elsewhere are passed over.
+// The nearest folder below `base` (searched level by level) whose lower-cased name equals
+// `target`; the path, or empty. Names beginning with "." and links to elsewhere are passed over.
 std::wstring FindFolderByName(const std::wstring& base, const std::wstring& target);
 
 class TRegeditScanClasses {

@@ -1,9 +1,12 @@
 // The two shell helpers of the file-system scan: the target of a shortcut file, through the
-// shell's own link object, and the depth-first search for a folder by name.
+// shell's own link object, and the search for a folder by name, nearest first.
 #include "leftovers/regedit_scan.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <string>
+#include <vector>
 
 #include "controls/message_loop.h"
 #include "sys/com_ref.h"
@@ -32,22 +35,33 @@ class SearchPump {
   bool quit_ = false;
 };
 
-std::wstring FindFolderBelow(std::wstring base, const std::wstring& target, SearchPump& pump) {
-  if (base.back() != L'\\') base += L'\\';
-  WIN32_FIND_DATAW entry;
-  UniqueFindHandle find(FindFirstFileW((base + L"*.*").c_str(), &entry));
-  if (!find) return {};
-  do {
-    pump();
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.cFileName[0] == L'.')
-      continue;
-    // A junction or symbolic link leads out of the tree: neither a result nor searched.
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-    const std::wstring path = base + entry.cFileName;
-    if (AsciiLower(entry.cFileName) == target) return path;
-    std::wstring found = FindFolderBelow(path, target, pump);
-    if (!found.empty()) return found;
-  } while (FindNextFileW(find.get(), &entry));
+// Level by level: every folder directly below the base is looked at before any folder below
+// those, so the nearest folder of that name wins (the program's own folder under the
+// application data, not a start-menu group of the same name deep inside the system's folder
+// there). Within a level, the order the file system lists the entries in.
+std::wstring FindFolderBelow(const std::wstring& root, const std::wstring& target,
+                             SearchPump& pump) {
+  std::vector<std::wstring> level{root}, next;
+  while (!level.empty()) {
+    for (std::wstring base : level) {
+      if (base.back() != L'\\') base += L'\\';
+      WIN32_FIND_DATAW entry;
+      UniqueFindHandle find(FindFirstFileW((base + L"*.*").c_str(), &entry));
+      if (!find) continue;
+      do {
+        pump();
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.cFileName[0] == L'.')
+          continue;
+        // A junction or symbolic link leads out of the tree: neither a result nor searched.
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        std::wstring path = base + entry.cFileName;
+        if (AsciiLower(entry.cFileName) == target) return path;
+        next.push_back(std::move(path));
+      } while (FindNextFileW(find.get(), &entry));
+    }
+    level.swap(next);
+    next.clear();
+  }
   return {};
 }
 

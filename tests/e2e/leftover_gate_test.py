@@ -262,9 +262,11 @@ class LeftoverGateTest(unittest.TestCase):
             (HKLM, page + r"\shell"), (HKLM, page + r"\shell\open"),
             (HKLM, page + r"\shell\open\command"), (HKLM, page + r"\shell\open\command", ""),
         }
-        # The search by name below the application data meets the start menu's "Prismfold Labs"
-        # (below Microsoft) before the vendor's own folder: notes.ini is not found.
+        # The search by name below the application data finds the vendor's own folder there, not
+        # the start menu's "Prismfold Labs" deeper down (below Microsoft); in the vendor's folder
+        # only the program's own, never Prismfold Helper's.
         files = {NOTES, NOTES + r"\notes.dat",
+                 self.appdata + r"\Prismfold Labs\Gate Notes\notes.ini",
                  self.programs + r"\Prismfold Labs\Gate Notes\Gate Notes.lnk"}
         self.assert_offered(0, registry, files)
 

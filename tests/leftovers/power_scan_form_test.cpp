@@ -17,6 +17,7 @@
 #include "sys/handles.h"
 #include "sys/text.h"
 #include "test_support/message_pump.h"
+#include "test_support/pending_operations.h"
 #include "test_support/registry_fixture.h"
 #include "test_support/screenshot.h"
 
@@ -54,35 +55,6 @@ bool ValueExists(const std::wstring& key, const wchar_t* name) {
   RegCloseKey(opened);
   return there;
 }
-
-// The restart-time operations as they were, put back at the end of the test.
-class PendingOperations {
- public:
-  PendingOperations() {
-    DWORD size = 0;
-    had_ = RegGetValueW(HKEY_LOCAL_MACHINE, kKey, kValue, RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
-                        &size) == ERROR_SUCCESS;
-    bytes_.resize(size);
-    if (had_)
-      RegGetValueW(HKEY_LOCAL_MACHINE, kKey, kValue, RRF_RT_REG_MULTI_SZ, nullptr, bytes_.data(),
-                   &size);
-  }
-  ~PendingOperations() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    if (had_)
-      RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, bytes_.data(), DWORD(bytes_.size()));
-    else
-      RegDeleteValueW(key, kValue);
-    RegCloseKey(key);
-  }
-
- private:
-  static constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
-  static constexpr wchar_t kValue[] = L"PendingFileRenameOperations";
-  bool had_ = false;
-  std::vector<BYTE> bytes_;
-};
 
 class PowerScanWindow : public ::testing::Test {
  protected:
@@ -217,7 +189,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   // Checked: the default value, acme.exe (held open: it goes at the next start), acme.dll and
   // the Data folder; the Cache key and the Plugins folder stay.
   for (int node : {2, 5, 6, 7}) form_->ToggleNode(node);
-  PendingOperations pending;
+  test::PendingOperations pending;
   HANDLE held = CreateFileW((folder_.Path() + L"\\acme.exe").c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -244,6 +216,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   const std::vector<TDeletionResult>& results = form_->LastResults();
   ASSERT_EQ(results.size(), 4u);
   EXPECT_EQ(results[1].outcome, TDeletionOutcome::ScheduledAtRestart) << "the file in use";
+  EXPECT_TRUE(test::PendingOperations::DeletionScheduled(folder_.Path() + L"\\acme.exe"));
   EXPECT_EQ(form_->NodeCount(), 0) << "the tree is emptied after a deletion";
   ASSERT_FALSE(form_->Notices().empty());
   EXPECT_EQ(form_->Notices().back(), L"Delete finished.");
