@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "logs/log_file_text.h"
@@ -193,18 +192,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   HANDLE held = CreateFileW((folder_.Path() + L"\\acme.exe").c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  bool sawProgress = false;
-  std::thread watcher([&] {
-    for (int i = 0; i < 300 && !sawProgress; ++i) {
-      Sleep(5);
-      if (form_->Deleting()) {
-        sawProgress = true;
-        test::SaveWindowScreenshot(form_->Handle(), L"power-scan-deleting");
-      }
-    }
-  });
   SendMessageW(Control(L"Button_Delete"), BM_CLICK, 0, 0);
-  watcher.join();
   CloseHandle(held);
 
   EXPECT_FALSE(ValueExists(key_.Path(), L"")) << "the default value stays";
