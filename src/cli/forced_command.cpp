@@ -51,6 +51,7 @@ const wchar_t* OutcomeText(TForcedFileOutcome outcome) {
     case TForcedFileOutcome::Deleted: return L"deleted";
     case TForcedFileOutcome::Scheduled: return L"scheduled";
     case TForcedFileOutcome::Failed: return L"failed";
+    case TForcedFileOutcome::Refused: return L"refused";
   }
   return L"failed";
 }
@@ -81,6 +82,8 @@ FileRun RemoveFileByForce(const std::wstring& file, const TCliSafeguards& safegu
     entry.DateText = LogDateTextNow();
     if (*result.outcome == TForcedFileOutcome::Failed)
       entry.Result = L"Not deleted: the file could not be deleted or scheduled for deletion";
+    if (*result.outcome == TForcedFileOutcome::Refused)
+      entry.Result = L"Not removed: the file lies in a folder of the system or the user";
     logLines = UninstallBlockLines(entry);
   }
   // The day's log gets its header also when nothing was removed, as in the window.

@@ -32,6 +32,7 @@ TForcedFileOutcome RemoveForcedFile(const std::wstring& path) {
                                         : GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return TForcedFileOutcome::Missing;
+  if (!ForcedFileAccepted(path)) return TForcedFileOutcome::Refused;
   if (DeleteFileW(path.c_str())) return TForcedFileOutcome::Deleted;
   // A read-only file is not in use: it goes now once writable.
   if ((attributes & FILE_ATTRIBUTE_READONLY) &&

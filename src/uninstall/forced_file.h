@@ -28,10 +28,12 @@ enum class TForcedFileOutcome {
   Deleted,
   Scheduled,  // in use: it goes at the next start of the system
   Failed,     // neither deleted nor scheduled
+  Refused,    // not a file ForcedFileAccepted: left alone
 };
 
 // Deletes the file; when it cannot be deleted now, has the system delete it at its next start.
-// A folder, or a path with nothing there, is Missing and left alone.
+// A folder, or a path with nothing there, is Missing and left alone; a path that
+// ForcedFileAccepted refuses is Refused and left alone, whoever hands it over.
 TForcedFileOutcome RemoveForcedFile(const std::wstring& path);
 
 }  // namespace tavik

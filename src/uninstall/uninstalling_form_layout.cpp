@@ -34,6 +34,7 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_Result", L"Result"},
     {L"M_NotStarted", L"Not run: the uninstaller could not be started"},
     {L"M_FileNotRemoved", L"Not removed: the file could neither be deleted nor scheduled for deletion"},
+    {L"M_FileRefused", L"Not removed: the file lies in a folder of the system or the user"},
     {L"M_NotRunList", L"Not uninstalled, the uninstaller could not be started:"},
 };
 

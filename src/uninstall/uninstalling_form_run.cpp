@@ -159,8 +159,9 @@ void TUninstalling_Form::UninstallFile(std::vector<std::wstring>& logLines) {
   const TForcedFileOutcome outcome = RemoveForcedFile(path);
   // A file that is not there is neither deleted nor logged.
   if (outcome == TForcedFileOutcome::Missing) return;
-  const std::wstring failure =
-      outcome == TForcedFileOutcome::Failed ? Message(L"M_FileNotRemoved") : std::wstring();
+  std::wstring failure;
+  if (outcome == TForcedFileOutcome::Failed) failure = Message(L"M_FileNotRemoved");
+  if (outcome == TForcedFileOutcome::Refused) failure = Message(L"M_FileRefused");
   AppendLogBlock(logLines, FileNameOf(path), Message(L"M_ForcedUninstall"), failure);
 }
 

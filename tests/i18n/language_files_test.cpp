@@ -182,6 +182,8 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
        L"Not uninstalled, the uninstaller could not be started:"},
       {L"Uninstalling_Form", L"M_FileNotRemoved",
        L"Not removed: the file could neither be deleted nor scheduled for deletion"},
+      {L"Uninstalling_Form", L"M_FileRefused",
+       L"Not removed: the file lies in a folder of the system or the user"},
       {L"PowerScan_Form", L"M_SureDeleteItems",
        L"Are you sure you want to delete the selected items?"},
       {L"PowerScan_Form", L"M_Deleting", L"Deleting"},

@@ -15,8 +15,8 @@
 #include "logs/uninstall_log.h"
 #include "sys/handles.h"
 #include "sys/text.h"
+#include "sys/pending_renames.h"
 #include "test_support/message_pump.h"
-#include "test_support/pending_operations.h"
 #include "test_support/registry_fixture.h"
 #include "test_support/screenshot.h"
 
@@ -188,7 +188,8 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   // Checked: the default value, acme.exe (held open: it goes at the next start), acme.dll and
   // the Data folder; the Cache key and the Plugins folder stay.
   for (int node : {2, 5, 6, 7}) form_->ToggleNode(node);
-  test::PendingOperations pending;
+  test::SavedValue pending(HKEY_LOCAL_MACHINE, test::kSessionManager, test::kPendingRenames,
+                           true);
   HANDLE held = CreateFileW((folder_.Path() + L"\\acme.exe").c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -204,7 +205,8 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   const std::vector<TDeletionResult>& results = form_->LastResults();
   ASSERT_EQ(results.size(), 4u);
   EXPECT_EQ(results[1].outcome, TDeletionOutcome::ScheduledAtRestart) << "the file in use";
-  EXPECT_TRUE(test::PendingOperations::DeletionScheduled(folder_.Path() + L"\\acme.exe"));
+  EXPECT_TRUE(test::HasPair(test::PendingRenames(pending),
+                            L"\\??\\" + folder_.Path() + L"\\acme.exe", L""));
   EXPECT_EQ(form_->NodeCount(), 0) << "the tree is emptied after a deletion";
   ASSERT_FALSE(form_->Notices().empty());
   EXPECT_EQ(form_->Notices().back(), L"Delete finished.");

@@ -75,6 +75,17 @@ TEST(ForcedFile, RemovedNowOrAtTheNextStart) {
   EXPECT_EQ(RemoveForcedFile(tools.Path()), TForcedFileOutcome::Missing);
   EXPECT_NE(GetFileAttributesW(tools.Path().c_str()), INVALID_FILE_ATTRIBUTES) << "a folder stays";
   EXPECT_EQ(RemoveForcedFile(L""), TForcedFileOutcome::Missing);
+  // Whoever hands it over, a file of the system's folders or with "%" in its path stays.
+  wchar_t windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::wstring notepad = std::wstring(windows) + L"\\notepad.exe";
+  ASSERT_NE(GetFileAttributesW(notepad.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(RemoveForcedFile(notepad), TForcedFileOutcome::Refused);
+  EXPECT_NE(GetFileAttributesW(notepad.c_str()), INVALID_FILE_ATTRIBUTES);
+  test::ScratchFolder percent(L"TavikForcedFile 100%");
+  percent.WriteFile(L"tool.exe", "MZ");
+  EXPECT_EQ(RemoveForcedFile(percent.Path() + L"\\tool.exe"), TForcedFileOutcome::Refused);
+  EXPECT_NE(GetFileAttributesW((percent.Path() + L"\\tool.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(test::PendingRenames(pending).empty());
 
   // Held open without shared deletion: it stays now and goes at the next start.

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "logs/log_file_text.h"
+#include "sys/pending_renames.h"
 #include "sys/text.h"
 #include "test_support/message_pump.h"
-#include "test_support/pending_operations.h"
-#include "test_support/remote_controls.h"
 #include "test_support/registry_fixture.h"
+#include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
 #include "uninstall/run_and_wait.h"
 
@@ -50,7 +50,9 @@ bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool MachineKey(const std::wstring& path) { return test::KeyExists(HKEY_LOCAL_MACHINE, path, false); }
+bool MachineKey(const std::wstring& path) {
+  return test::KeyExists(HKEY_LOCAL_MACHINE, path, false);
+}
 
 struct Search {
   const wchar_t* className;
@@ -86,8 +88,8 @@ BOOL CALLBACK PressWizardButton(HWND window, LPARAM) {
   wchar_t kind[32] = {};
   GetClassNameW(window, kind, 32);
   HWND button = GetDlgItem(window, IDOK);
-  if (process != GetCurrentProcessId() && IsWindowVisible(window) &&
-      wcscmp(kind, L"#32770") == 0 && button != nullptr && IsWindowEnabled(button))
+  if (process != GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(kind, L"#32770") == 0 &&
+      button != nullptr && IsWindowEnabled(button))
     PostMessageW(button, BM_CLICK, 0, 0);
   return TRUE;
 }
@@ -132,7 +134,7 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   // The Run value stays unchecked and so stays; the desktop shortcut is held open by another
   // program while it is deleted, so it goes at the next start.
   const std::wstring runValue = L"\\CurrentVersion\\Run | Tessellate Studio - ";
-  test::PendingOperations pending;
+  test::SavedValue pending(HKEY_LOCAL_MACHINE, test::kSessionManager, test::kPendingRenames, true);
   HANDLE held = INVALID_HANDLE_VALUE;
   std::wstring heldPath;
 
@@ -170,9 +172,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
       nodes.push_back(scan.NodeText(node));
       // A folder item: a folder there, or a gone folder (the install folder) by its backslash.
       const DWORD attributes = GetFileAttributesW(nodes.back().c_str());
-      isFolder.push_back(nodes.back().back() == L'\\' ||
-                         (attributes != INVALID_FILE_ATTRIBUTES &&
-                          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
+      isFolder.push_back(
+          nodes.back().back() == L'\\' ||
+          (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
     }
     auto find = [&](auto test) {
       for (size_t node = 0; node < nodes.size(); ++node)
@@ -180,7 +182,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
       return -1;
     };
     const int fileBranch = find([](const std::wstring& t) { return t.rfind(L"File(", 0) == 0; });
-    const int run = find([&](const std::wstring& t) { return t.find(runValue) != std::wstring::npos; });
+    const int run =
+        find([&](const std::wstring& t) { return t.find(runValue) != std::wstring::npos; });
     const int shortcut = find([](const std::wstring& t) {
       return t.size() > 22 && t.compare(t.size() - 22, 22, L"\\Tessellate Studio.lnk") == 0;
     });
@@ -192,7 +195,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
     // The box of a node as the keyboard works it: select the row, press Space.
     auto shown = [&](int node) {
       return int(SendMessageW(tree, TVM_GETITEMSTATE, WPARAM(scan.NodeHandle(node)),
-                              TVIS_STATEIMAGEMASK) >> 12);
+                              TVIS_STATEIMAGEMASK) >>
+                 12);
     };
     auto space = [&](int node) {
       const int before = shown(node);
@@ -243,6 +247,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
     GetDlgItemTextW(box, 0xFFFF, text, 512);
     question = text;
     PostMessageW(box, WM_COMMAND, IDYES, 0);
+    // The question goes before the deletion starts: the next box is the final message.
+    for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
     // The progress while the deletion runs: the bar shows and moves; the window is shot then.
     const HWND progress = scan.Components().Control(L"ProgressBar_Delete");
     bool shot = false;
@@ -274,8 +280,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   struct RunValueCleanup {
     ~RunValueCleanup() {
       HKEY run = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
-                        0, KEY_SET_VALUE | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                        KEY_SET_VALUE | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
         RegDeleteValueW(run, L"Tessellate Studio");
         RegCloseKey(run);
       }
@@ -287,12 +293,13 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   EXPECT_EQ(finished, L"Delete finished.");
 
   // The tree: the program with its count, its two branches with theirs, the items under them.
-  const auto branch = std::find_if(nodes.begin(), nodes.end(), [](const std::wstring& t) {
-    return t.rfind(L"File(", 0) == 0;
-  });
+  const auto branch = std::find_if(nodes.begin(), nodes.end(),
+                                   [](const std::wstring& t) { return t.rfind(L"File(", 0) == 0; });
   const size_t registryItems = size_t(branch - nodes.begin()) - 2;
   const size_t fileItems = size_t(nodes.end() - branch) - 1;
-  auto count = [](size_t n) { return n == 1 ? std::wstring(L"1 Item") : std::to_wstring(n) + L" Items"; };
+  auto count = [](size_t n) {
+    return n == 1 ? std::wstring(L"1 Item") : std::to_wstring(n) + L" Items";
+  };
   EXPECT_EQ(nodes[0], L"Tessellate Studio(" + count(registryItems + fileItems) + L")");
   EXPECT_EQ(nodes[1], L"Registry(" + count(registryItems) + L")");
   EXPECT_EQ(*branch, L"File(" + count(fileItems) + L")");
@@ -302,8 +309,7 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   EXPECT_EQ(fileItems, 3u);
 
   // The boxes as the keyboard left them: 1 unchecked, 2 checked, 3 partly checked.
-  const std::vector<std::wstring> expectedStates = {L"3122", L"3131", L"3122", L"1111",
-                                                    L"3312"};
+  const std::vector<std::wstring> expectedStates = {L"3122", L"3131", L"3122", L"1111", L"3312"};
   EXPECT_EQ(states, expectedStates);
   EXPECT_FALSE(deleteEnabledUnchecked) << "Delete with nothing checked";
   EXPECT_TRUE(deleteEnabledChecked);
@@ -312,13 +318,15 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   EXPECT_GT(progressSeen, 0) << "the progress bar never moved";
 
   // The shortcut in use was scheduled; the unchecked Run value is still there.
-  EXPECT_TRUE(test::PendingOperations::DeletionScheduled(heldPath)) << ToUtf8(heldPath);
+  EXPECT_TRUE(test::HasPair(test::PendingRenames(pending), L"\\??\\" + heldPath, L""))
+      << ToUtf8(heldPath);
   DeleteFileW(heldPath.c_str());
   {
     HKEY run = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
-                            0, KEY_READ | KEY_WOW64_32KEY, &run),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                      KEY_READ | KEY_WOW64_32KEY, &run),
+        ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExW(run, L"Tessellate Studio", nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS)
         << "an unchecked item was deleted";
@@ -336,7 +344,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   }
   wchar_t appData[MAX_PATH] = {};
   GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
-  EXPECT_FALSE(Exists(std::wstring(appData) + L"\\Prismfold Labs\\Tessellate Studio\\settings.ini"));
+  EXPECT_FALSE(
+      Exists(std::wstring(appData) + L"\\Prismfold Labs\\Tessellate Studio\\settings.ini"));
   EXPECT_TRUE(MachineKey(kHelperKey)) << "the vendor's other program lost its key";
   EXPECT_TRUE(MachineKey(std::wstring(kUninstall) + L"Prismfold Helper"));
   EXPECT_TRUE(Exists(std::wstring(kHelperFolder) + L"\\prismfold-helper.exe"));
@@ -363,7 +372,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
       continue;  // unchecked
     } else if (node < size_t(branch - nodes.begin())) {
       expected.push_back((t.find(L" | ") != std::wstring::npos ? L"Deleted Registry Value "
-                                                               : L"Deleted Registry Key ") + t);
+                                                               : L"Deleted Registry Key ") +
+                         t);
     } else {
       expected.push_back((isFolder[node] ? L"Deleted Folder " : L"Deleted File ") + t);
     }
