@@ -14,6 +14,9 @@ cases are records written here (`tavik-cli scan --record`) over raw files, links
 and registry values: install locations that spell a user's or the system's folder, a doubled
 trailing backslash, a link as the install folder and a link inside it, programs named like system
 folders, a program named like its vendor, and records whose key path is empty or the Uninstall key.
+The Windows Installer case is Gate Ledger beside Gate Ledger Viewer (gate-ledger.wxs): two
+packages of the same vendor that share a component, its folder and its value; Gate Ledger is
+scanned and deleted while both are installed, and the viewer's own uninstall must still work.
 """
 import argparse
 import json
@@ -36,6 +39,25 @@ CORPUS = r"C:\GateCorpus"
 CURRENT_VERSION = r"SOFTWARE\Microsoft\Windows\CurrentVersion"
 CLASSES = r"SOFTWARE\Classes"
 HKLM, HKCU, HKCR = "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT"
+LEDGER = PROGRAM_FILES + r"\Prismfold Labs\Gate Ledger"
+VIEWER = PROGRAM_FILES + r"\Prismfold Labs\Gate Ledger Viewer"
+SHARED_FORMATS = PROGRAM_FILES + r"\Prismfold Labs\Shared Formats"
+LEDGER_CODE = "{0653C3B5-2915-4B7D-B80F-33F7AAC5E0BA}"
+LEDGER_UPGRADE = "{A57C4F03-26DA-4EE8-B324-BB4B2CCF9407}"
+LEDGER_COMPONENTS = ("{39A16BA4-989C-415F-9853-C5393244D8C0}",
+                     "{C50F2C33-51B9-4420-B877-9296A987C503}")
+VIEWER_CODE = "{21B9D5F2-DA33-49BD-BC45-CCB315190A47}"
+VIEWER_COMPONENTS = ("{B72608DC-CCB8-4C75-99E9-11EB3B653C7C}",
+                     "{26196A5B-2FEE-422E-AEDC-53374FC95706}")
+SHARED_COMPONENT = "{6C0E2B57-8A14-4F3D-9E26-1B7D5A9C3F08}"
+INSTALLER_DATA = CURRENT_VERSION + r"\Installer\UserData\S-1-5-18"
+
+
+def squished(guid):
+    """A GUID as Windows Installer writes it into its registry keys."""
+    g = guid.strip("{}").replace("-", "")
+    swapped = "".join(g[i + 1] + g[i] for i in range(16, 32, 2))
+    return g[7::-1] + g[11:7:-1] + g[15:11:-1] + swapped
 
 
 def wine(*command, timeout=120):
@@ -97,12 +119,28 @@ class LeftoverGateTest(unittest.TestCase):
             result = wine(os.path.join(ARGS.fixtures, setup), "/S")
             if result.returncode != 0:
                 raise RuntimeError("%s /S exited %d" % (setup, result.returncode))
+        for package in ("gate-ledger.msi", "gate-ledger-viewer.msi"):
+            result = wine("msiexec", "/i",
+                          wine_tools.windows_path(os.path.join(ARGS.fixtures, package)), "/qn")
+            if result.returncode != 0:
+                raise RuntimeError("msiexec /i %s /qn exited %d" % (package, result.returncode))
         cls.helper = [
             ("file", HELPER + r"\prismfold-helper.exe"), ("file", HELPER + r"\uninst.exe"),
             ("file", cls.appdata + r"\Prismfold Labs\Prismfold Helper\helper.ini"),
             ("file", r"C:\ProgramData\Prismfold Labs\Prismfold Helper\state.dat"),
             ("key", r"HKLM\Software\Prismfold Labs\Prismfold Helper", "InstallPath"),
-            ("key", "HKLM\\" + CURRENT_VERSION + r"\Uninstall\Prismfold Helper", "DisplayName")]
+            ("key", "HKLM\\" + CURRENT_VERSION + r"\Uninstall\Prismfold Helper", "DisplayName"),
+            ("file", VIEWER + r"\ledger.dat"), ("file", SHARED_FORMATS + r"\formats.dat"),
+            ("key", r"HKLM\Software\Prismfold Labs\Gate Ledger Viewer", "InstallDir"),
+            ("key", r"HKLM\Software\Prismfold Labs\Shared Formats", "Path"),
+            ("key", "HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + VIEWER_CODE, "DisplayName")]
+        # The viewer's and the shared component's registrations, in the 64-bit view.
+        cls.viewer_installer = [
+            ("HKLM\\Software\\Classes\\Installer\\Products\\" + squished(VIEWER_CODE),
+             "ProductName"),
+            ("HKLM\\" + INSTALLER_DATA + "\\Products\\" + squished(VIEWER_CODE), None),
+        ] + [("HKLM\\" + INSTALLER_DATA + "\\Components\\" + squished(c), squished(VIEWER_CODE))
+             for c in VIEWER_COMPONENTS + (SHARED_COMPONENT,)]
         cls.system = [
             ("dir", cls.profile + "\\" + name) for name in ("Downloads", "Documents", "Desktop")
         ] + [("dir", cls.appdata), ("dir", cls.programs), ("dir", r"C:\ProgramData"),
@@ -133,6 +171,10 @@ class LeftoverGateTest(unittest.TestCase):
         if len(notes) != 1:
             raise RuntimeError("Gate Notes is listed %d times" % len(notes))
         notes = dict(notes[0], Index=0)
+        ledger = [r for r in records if r["DisplayName"] == "Gate Ledger"]
+        if len(ledger) != 1:
+            raise RuntimeError("Gate Ledger is listed %d times" % len(ledger))
+        ledger = dict(ledger[0], Index=16)
         short = wine("cmd", "/c", "for", "%I", "in", '("%s")' % PROGRAM_FILES, "do",
                      "@echo", "%~sI").stdout.decode().strip()
         downloads = cls.profile + r"\Downloads"
@@ -153,6 +195,7 @@ class LeftoverGateTest(unittest.TestCase):
             record(13, VENDOR, PROGRAM_FILES + "\\" + VENDOR, publisher=VENDOR),
             record(14, "Gate Root", key=""),
             record(15, "Gate Uninstall", key="\\" + CURRENT_VERSION + "\\Uninstall\\"),
+            ledger,
         ]
         cls.saved = os.path.join(cls.scratch, "records.json")
         with open(cls.saved, "w", encoding="utf-8") as f:
@@ -195,6 +238,29 @@ class LeftoverGateTest(unittest.TestCase):
             if result.returncode != 0 or not scan_tools.wait_for(
                     lambda: not os.path.exists(host(HELPER + r"\prismfold-helper.exe"))):
                 problems.append("Prismfold Helper's own uninstaller did not remove it")
+        # The viewer goes by its own uninstall, which must still work; what the deletion left of
+        # Gate Ledger's registration goes by hand.
+        if reg_exists("HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + VIEWER_CODE):
+            if wine("msiexec", "/x", VIEWER_CODE, "/qn").returncode != 0 or \
+                    os.path.exists(host(VIEWER + r"\ledger.dat")):
+                problems.append("Gate Ledger Viewer's own uninstall did not remove it")
+        wine("msiexec", "/x", LEDGER_CODE, "/qn")
+        if reg_exists("HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + LEDGER_CODE):
+            wine("reg", "delete", "HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + LEDGER_CODE, "/f",
+                 "/reg:32")
+        for key in ["HKLM\\" + INSTALLER_DATA + "\\Products\\" + squished(LEDGER_CODE),
+                    "HKLM\\" + CURRENT_VERSION + "\\Installer\\UpgradeCodes\\" +
+                    squished(LEDGER_UPGRADE)] + [
+                "HKLM\\Software\\Classes\\Installer\\" + kind + "\\" + squished(LEDGER_CODE)
+                for kind in ("Products", "Features")] + [
+                "HKLM\\Software\\Classes\\Installer\\UpgradeCodes\\" + squished(LEDGER_UPGRADE)] + [
+                "HKLM\\" + INSTALLER_DATA + "\\Components\\" + squished(c)
+                for c in LEDGER_COMPONENTS]:
+            if reg_exists(key, view64=True):
+                wine("reg", "delete", key, "/f", "/reg:64")
+        shared = "HKLM\\" + INSTALLER_DATA + "\\Components\\" + squished(SHARED_COMPONENT)
+        if reg_exists(shared, squished(LEDGER_CODE), view64=True):
+            wine("reg", "delete", shared, "/v", squished(LEDGER_CODE), "/f", "/reg:64")
         for key in (r"HKLM\Software\Prismfold Labs\Gate Notes",
                     "HKLM\\" + CURRENT_VERSION + r"\Uninstall\Gate Notes",
                     r"HKLM\Software\Classes\GateNotes.Document", r"HKLM\Software\Classes\.gatenote",
@@ -291,6 +357,30 @@ class LeftoverGateTest(unittest.TestCase):
             with self.subTest(self.records[index]["DisplayName"]):
                 self.assert_offered(index, set(), set())
 
+    def test_shared_installer_component_gives_only_the_products_value(self):
+        registry, files = offered(self.scans[16])
+        self.assertEqual(files, {LEDGER.lower(), (LEDGER + r"\ledger.dat").lower()})
+        own = [CURRENT_VERSION.lower() + "\\uninstall\\" + LEDGER_CODE.lower(),
+               r"software\prismfold labs\gate ledger", squished(LEDGER_CODE).lower(),
+               squished(LEDGER_UPGRADE).lower()] + [squished(c).lower() for c in LEDGER_COMPONENTS]
+        shared = (INSTALLER_DATA + "\\Components\\" + squished(SHARED_COMPONENT)).lower()
+        for item in registry:
+            with self.subTest(item):
+                if item[1] == shared:
+                    # The component the viewer shares: the product's own value, never the key.
+                    self.assertEqual(item[2:], (squished(LEDGER_CODE).lower(),))
+                else:
+                    self.assertTrue(any(part in item[1] for part in own), item)
+                self.assertFalse(any(squished(c).lower() in "".join(item)
+                                     for c in (VIEWER_CODE,) + VIEWER_COMPONENTS), item)
+                self.assertNotIn("shared formats", item[1])
+        for needed in [(HKLM, CURRENT_VERSION.lower() + "\\uninstall\\" + LEDGER_CODE.lower()),
+                       (HKLM, shared, squished(LEDGER_CODE).lower()),
+                       (HKLM, r"software\prismfold labs\gate ledger", "installdir")] + [
+                (HKLM, (INSTALLER_DATA + "\\Components\\" + squished(c)).lower())
+                for c in LEDGER_COMPONENTS]:
+            self.assertIn(needed, registry)
+
     def test_degenerate_key_paths_record_nothing(self):
         for index in (14, 15):
             with self.subTest(self.records[index]["KeyPath"]):
@@ -324,6 +414,10 @@ class LeftoverGateTest(unittest.TestCase):
                     self.assertTrue(os.path.isfile(host(path)), "gone: " + path)
                 else:
                     self.assertTrue(os.path.isdir(host(path)), "gone: " + path)
+        for key, value in self.viewer_installer:
+            with self.subTest(key):
+                self.assertTrue(reg_exists(key, value, view64=True), "gone: %s %s" % (key, value))
+        self.assertFalse(os.path.exists(host(LEDGER)))
         with open(os.path.join(host(CORPUS), "Victim", "precious.txt")) as f:
             self.assertEqual(f.read(), "the user's")
         # The shared class and its file type stay, without the program's verb.
