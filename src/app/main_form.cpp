@@ -125,18 +125,14 @@ void TUninstallForm_Main::ReadMessages() {
   language.SelectLanguage(language.ReadLanguageChoice());
   language.TranslateComponent(Components());
   const std::wstring section = language.MessageSection(kWindowName);
-  messages_.clear();
-  for (const auto& [key, english] : kMessageDefaults)
-    messages_.emplace_back(key, language.ReadText(section, key, english));
+  messages_.Clear();
+  messages_.Read(language, section, kMessageDefaults);
   // The search box's placeholder is the translated text, whatever translation put there.
   if (search_) SetWindowTextW(search_, Message(L"M_SearchSoftware").c_str());
 }
 
 const std::wstring& TUninstallForm_Main::Message(const std::wstring& key) const {
-  static const std::wstring empty;
-  for (const auto& [name, text] : messages_)
-    if (name == key) return text;
-  return empty;
+  return messages_.Text(key);
 }
 
 void TUninstallForm_Main::ApplyRegion() {

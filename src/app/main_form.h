@@ -28,6 +28,7 @@
 #include "controls/image_note.h"
 #include "controls/list_view.h"
 #include "controls/window_base.h"
+#include "i18n/message_texts.h"
 #include "inventory/software_info.h"
 #include "inventory/software_rows.h"
 #include "sys/handles.h"
@@ -218,7 +219,7 @@ class TUninstallForm_Main : public TWindowBase {
   HMENU viewStyleMenu_ = nullptr;  // inside pmSoft_
   DibSection searchFrame_[3][2];   // left, centre, right; idle, focused
 
-  std::vector<std::pair<std::wstring, std::wstring>> messages_;
+  TMessageTexts messages_;
   std::vector<std::wstring> notices_;
 
   bool firstActivation_ = true;

@@ -43,6 +43,27 @@ bool TWindowBase::HandleEvent(TControlEvent& event) {
   return ran;
 }
 
+bool TWindowBase::RaiseFromControl(TEvent kind, HWND control) {
+  const Component* component = components_.FindByWindow(control);
+  if (component == nullptr) return false;
+  TControlEvent event;
+  event.kind = kind;
+  event.sender = control;
+  event.name = component->name;
+  return HandleEvent(event);
+}
+
+bool TWindowBase::RaiseButtonCommand(WPARAM wParam, LPARAM lParam, std::wstring_view cancel) {
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (LOWORD(wParam) == IDCANCEL && (control == nullptr || HIWORD(wParam) == BN_CLICKED)) {
+    RaiseFromControl(TEvent::Click, components_.Control(cancel));
+    return true;
+  }
+  if (control == nullptr || HIWORD(wParam) != BN_CLICKED) return false;
+  RaiseFromControl(TEvent::Click, control);
+  return true;
+}
+
 LRESULT TWindowBase::ReflectCommand(WPARAM wParam, LPARAM lParam) {
   const HWND control = reinterpret_cast<HWND>(lParam);
   if (control != nullptr && GetParent(control) == window_ && GetPropW(control, kReflectProperty))

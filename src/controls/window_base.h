@@ -79,6 +79,12 @@ class TWindowBase {
   // Runs the handler bound to the event's component (named by `event.name`, or found in the
   // component table by `event.sender`); false when none is bound.
   virtual bool HandleEvent(TControlEvent& event);
+  // Raises `kind` for the component whose window is `control`; false when it is none.
+  bool RaiseFromControl(TEvent kind, HWND control);
+  // A WM_COMMAND of a dialog-like window: the dialog manager's Escape (IDCANCEL, with or without
+  // a window) raises the click of the component named `cancel`, and a child button's BN_CLICKED
+  // the click of the button's component. True when the command was one of these.
+  bool RaiseButtonCommand(WPARAM wParam, LPARAM lParam, std::wstring_view cancel);
 
   // Destroys the window now; false when there was none.
   bool Destroy();

@@ -10,6 +10,7 @@ target_compile_definitions(tavik_rule_tests PRIVATE
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/i18n/language.cpp
+    src/i18n/message_texts.cpp
     src/i18n/translate.cpp
   )
   target_sources(tavik_platform_tests PRIVATE

@@ -155,20 +155,15 @@ void TPowerScan_Form::ReadMessages() {
   TLanguage language(kLanguagePrefix, ProgramFolder(), ProgramFolder() + kToolboxLanguageFolder);
   language.SelectLanguage(language.ReadLanguageChoice());
   language.TranslateComponent(Components());
-  messages_.clear();
+  messages_.Clear();
   const std::wstring section = language.MessageSection(kWindowName);
-  for (const auto& [key, english] : kMessageDefaults)
-    messages_.emplace_back(key, language.ReadText(section, key, english));
+  messages_.Read(language, section, kMessageDefaults);
   const std::wstring main = language.MessageSection(L"UninstallForm_Main");
-  for (const auto& [key, english] : kCountDefaults)
-    messages_.emplace_back(key, language.ReadText(main, key, english));
+  messages_.Read(language, main, kCountDefaults);
 }
 
 const std::wstring& TPowerScan_Form::Message(const std::wstring& key) const {
-  static const std::wstring empty;
-  for (const auto& [name, text] : messages_)
-    if (name == key) return text;
-  return empty;
+  return messages_.Text(key);
 }
 
 // --- The tree ---
@@ -343,18 +338,7 @@ LRESULT TPowerScan_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_COMMAND:
-      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
-        TControlEvent event;
-        event.kind = TEvent::Click;
-        event.sender = reinterpret_cast<HWND>(lParam);
-        HandleEvent(event);
-        return 0;
-      }
-      if (lParam == 0 && LOWORD(wParam) == IDCANCEL) {
-        TControlEvent event;
-        Button_CancelClick(event);
-        return 0;
-      }
+      if (RaiseButtonCommand(wParam, lParam, L"Button_Cancel")) return 0;
       break;
     case WM_CLOSE: {
       TControlEvent event;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "controls/window_base.h"
+#include "i18n/message_texts.h"
 #include "inventory/soft_info.h"
 #include "leftovers/check_tree.h"
 #include "leftovers/leftover_deletion.h"
@@ -120,7 +121,7 @@ class TPowerScan_Form : public TWindowBase {
   std::vector<std::unique_ptr<TMyTreeData>> data_;  // per node; null for program and branch nodes
   // Per node: the program a program node stands for; null for the other nodes.
   std::vector<std::shared_ptr<const TSoftInfo>> owners_;
-  std::vector<std::pair<std::wstring, std::wstring>> messages_;
+  TMessageTexts messages_;
   std::vector<std::wstring> notices_;
   std::vector<TDeletionResult> results_;
   std::atomic<bool> cancelled_{false};

@@ -156,26 +156,12 @@ void TLogManager_Form::ReadTexts() {
   language.TranslateComponent(Components());
   // Each confirmation has its own key, so that a language file gives each its own text.
   const std::wstring section = language.MessageSection(kWindowName);
-  messages_.clear();
-  for (const auto& [key, english] : kMessageDefaults)
-    messages_.emplace_back(key, language.ReadText(section, key, english));
+  messages_.Clear();
+  messages_.Read(language, section, kMessageDefaults);
 }
 
 const std::wstring& TLogManager_Form::Message(const std::wstring& key) const {
-  static const std::wstring empty;
-  for (const auto& [name, text] : messages_)
-    if (name == key) return text;
-  return empty;
-}
-
-void TLogManager_Form::RaiseFromControl(TEvent kind, HWND control) {
-  const Component* component = Components().FindByWindow(control);
-  if (component == nullptr) return;
-  TControlEvent event;
-  event.kind = kind;
-  event.sender = control;
-  event.name = component->name;
-  HandleEvent(event);
+  return messages_.Text(key);
 }
 
 LRESULT TLogManager_Form::OnListNotify(const NMHDR& header) {
@@ -240,19 +226,9 @@ LRESULT TLogManager_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return OnListNotify(*header);
       break;
     }
-    case WM_COMMAND: {
-      // The dialog manager's Escape comes as IDCANCEL, with Cancel's window or without one.
-      const HWND control = reinterpret_cast<HWND>(lParam);
-      if (LOWORD(wParam) == IDCANCEL && (control == nullptr || HIWORD(wParam) == BN_CLICKED)) {
-        RaiseFromControl(TEvent::Click, Components().Control(L"Button_Cancel"));
-        return 0;
-      }
-      if (control != nullptr && HIWORD(wParam) == BN_CLICKED) {
-        RaiseFromControl(TEvent::Click, control);
-        return 0;
-      }
+    case WM_COMMAND:
+      if (RaiseButtonCommand(wParam, lParam, L"Button_Cancel")) return 0;
       break;
-    }
     case WM_SHOWWINDOW:
       // Shown by ShowWindow (lParam 0), not uncovered with its owner.
       if (wParam && lParam == 0) FormShow();

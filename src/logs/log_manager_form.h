@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "controls/window_base.h"
+#include "i18n/message_texts.h"
 #include "sys/handles.h"
 
 namespace tavik {
@@ -80,7 +81,6 @@ class TLogManager_Form : public TWindowBase {
   void FormCreate();
   void ReadTexts();
   LRESULT OnListNotify(const NMHDR& header);
-  void RaiseFromControl(TEvent kind, HWND control);
 
   // Behaviour (log_manager_commands.cpp).
   void FormShow();
@@ -99,7 +99,7 @@ class TLogManager_Form : public TWindowBase {
   TLogManagerOptions options_;
   HWND list_ = nullptr;
   std::vector<std::wstring> files_;
-  std::vector<std::pair<std::wstring, std::wstring>> messages_;
+  TMessageTexts messages_;
   std::vector<std::wstring> notices_;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window went inactive
   UniqueFont font_, titleFont_;

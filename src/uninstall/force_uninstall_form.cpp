@@ -184,27 +184,13 @@ void TForceUninstall_Form::FormCreate() {
   language.SelectLanguage(language.ReadLanguageChoice());
   language.TranslateComponent(Components());
   const std::wstring section = language.MessageSection(kWindowName);
-  messages_.clear();
-  for (const auto& [key, english] : kMessageDefaults)
-    messages_.emplace_back(key, language.ReadText(section, key, english));
+  messages_.Clear();
+  messages_.Read(language, section, kMessageDefaults);
   done_ = false;
 }
 
 const std::wstring& TForceUninstall_Form::Message(const std::wstring& key) const {
-  static const std::wstring empty;
-  for (const auto& [name, text] : messages_)
-    if (name == key) return text;
-  return empty;
-}
-
-void TForceUninstall_Form::RaiseFromControl(TEvent kind, HWND control) {
-  const Component* component = Components().FindByWindow(control);
-  if (component == nullptr) return;
-  TControlEvent event;
-  event.kind = kind;
-  event.sender = control;
-  event.name = component->name;
-  HandleEvent(event);
+  return messages_.Text(key);
 }
 
 LRESULT TForceUninstall_Form::OnListNotify(const NMHDR& header) {
@@ -231,16 +217,8 @@ LRESULT TForceUninstall_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_COMMAND: {
       const HWND control = reinterpret_cast<HWND>(lParam);
-      // Escape comes from the dialog manager as IDCANCEL without a window.
-      if (LOWORD(wParam) == IDCANCEL && (control == nullptr || HIWORD(wParam) == BN_CLICKED)) {
-        RaiseFromControl(TEvent::Click, cancel_);
-        return 0;
-      }
+      if (RaiseButtonCommand(wParam, lParam, L"Button_Cancel")) return 0;
       if (control == nullptr) return 0;  // Enter (IDOK) starts nothing
-      if (HIWORD(wParam) == BN_CLICKED) {
-        RaiseFromControl(TEvent::Click, control);
-        return 0;
-      }
       if (control == pathEdit_ && HIWORD(wParam) == EN_SETFOCUS) {
         RaiseFromControl(TEvent::Enter, control);
         return 0;

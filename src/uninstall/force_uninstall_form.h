@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "controls/window_base.h"
+#include "i18n/message_texts.h"
 #include "inventory/soft_info.h"
 #include "sys/handles.h"
 
@@ -118,7 +119,6 @@ class TForceUninstall_Form : public TWindowBase {
   void BuildHintPanel();
   void BindHandlers();
   void FormCreate();
-  void RaiseFromControl(TEvent kind, HWND control);
   LRESULT OnListNotify(const NMHDR& header);
 
   // Behaviour (force_uninstall_form_commands.cpp).
@@ -141,7 +141,7 @@ class TForceUninstall_Form : public TWindowBase {
   bool done_ = false;
   bool running_ = false;
   std::vector<std::wstring> notices_;
-  std::vector<std::pair<std::wstring, std::wstring>> messages_;
+  TMessageTexts messages_;
   HWND pathEdit_ = nullptr, nameEdit_ = nullptr, list_ = nullptr;
   HWND browse_ = nullptr, next_ = nullptr, cancel_ = nullptr;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window went inactive

@@ -53,18 +53,7 @@ LRESULT TUninstalling_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (wParam) FormShow();
       break;
     case WM_COMMAND:
-      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
-        TControlEvent event;
-        event.kind = TEvent::Click;
-        event.sender = reinterpret_cast<HWND>(lParam);
-        HandleEvent(event);
-        return 0;
-      }
-      if (lParam == 0 && LOWORD(wParam) == IDCANCEL) {  // Escape
-        TControlEvent event;
-        Button_CancelClick(event);
-        return 0;
-      }
+      if (RaiseButtonCommand(wParam, lParam, L"Button_Cancel")) return 0;
       break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {

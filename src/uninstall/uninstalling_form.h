@@ -35,6 +35,7 @@
 #include "controls/gif_player.h"
 #include "controls/image_note.h"
 #include "controls/window_base.h"
+#include "i18n/message_texts.h"
 #include "inventory/soft_info.h"
 #include "sys/handles.h"
 #include "uninstall/uninstall_program.h"
@@ -154,7 +155,7 @@ class TUninstalling_Form : public TWindowBase {
   std::wstring notRunText_;
   std::wstring defaultUninstallInfo_;  // row 2's info text as translated
   std::vector<std::wstring> notices_;
-  std::vector<std::pair<std::wstring, std::wstring>> messages_;
+  TMessageTexts messages_;
 
   UniqueFont font_, titleFont_, infoFont_, modeFont_;
   std::unique_ptr<TImageNote> standard_, advanced_;

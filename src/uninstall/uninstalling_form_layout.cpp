@@ -171,18 +171,14 @@ void TUninstalling_Form::ReadMessages() {
   language.SelectLanguage(language.ReadLanguageChoice());
   language.TranslateComponent(Components());
   const std::wstring section = language.MessageSection(kWindowName);
-  messages_.clear();
-  for (const auto& [key, english] : kMessageDefaults)
-    messages_.emplace_back(key, language.ReadText(section, key, english));
+  messages_.Clear();
+  messages_.Read(language, section, kMessageDefaults);
   if (const Component* info = Components().Find(L"Label_Uninstalling_Info"))
     if (info->decoration) defaultUninstallInfo_ = info->decoration->text;
 }
 
 const std::wstring& TUninstalling_Form::Message(const std::wstring& key) const {
-  static const std::wstring empty;
-  for (const auto& [name, text] : messages_)
-    if (name == key) return text;
-  return empty;
+  return messages_.Text(key);
 }
 
 }  // namespace tavik
