@@ -182,6 +182,46 @@ TEST_F(PowerScanWindow, TreeCountsAndCheckBoxes) {
   EXPECT_FALSE(IsWindowEnabled(Control(L"Button_Delete")));
 }
 
+// Maximized (its maximize box) and restored, the tree takes the room; the buttons keep their
+// corners and the header its width.
+TEST_F(PowerScanWindow, GrowsWithItsWindow) {
+  Fill();
+  Show();
+  auto bounds = [&](const wchar_t* name) {
+    RECT box = {};
+    GetWindowRect(Control(name), &box);
+    MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    return box;
+  };
+  RECT client = {};
+  GetClientRect(form_->Handle(), &client);
+  const RECT tree = bounds(L"TreeView_PowerfullScan"), cancel = bounds(L"Button_Cancel"),
+             selectAll = bounds(L"Button_SelectAll");
+  EXPECT_NE(GetWindowLongW(form_->Handle(), GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+  ShowWindow(form_->Handle(), SW_MAXIMIZE);
+  test::PumpMessagesFor(100);
+  RECT grown = {};
+  GetClientRect(form_->Handle(), &grown);
+  const int dx = grown.right - client.right, dy = grown.bottom - client.bottom;
+  ASSERT_GT(dx, 0);
+  ASSERT_GT(dy, 0);
+  const RECT bigTree = bounds(L"TreeView_PowerfullScan"), bigCancel = bounds(L"Button_Cancel"),
+             bigSelectAll = bounds(L"Button_SelectAll");
+  EXPECT_EQ(bigTree.left, tree.left);
+  EXPECT_EQ(bigTree.top, tree.top);
+  EXPECT_EQ(bigTree.right, tree.right + dx);
+  EXPECT_EQ(bigTree.bottom, tree.bottom + dy);
+  EXPECT_EQ(bigCancel.left, cancel.left + dx);
+  EXPECT_EQ(bigCancel.top, cancel.top + dy);
+  EXPECT_EQ(bigSelectAll.left, selectAll.left);
+  EXPECT_EQ(bigSelectAll.top, selectAll.top + dy);
+  ShowWindow(form_->Handle(), SW_RESTORE);
+  test::PumpMessagesFor(100);
+  const RECT back = bounds(L"TreeView_PowerfullScan");
+  EXPECT_EQ(back.right, tree.right);
+  EXPECT_EQ(back.bottom, tree.bottom);
+}
+
 TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   Fill();
   Show();
