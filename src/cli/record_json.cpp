@@ -66,6 +66,12 @@ void ReadFields(const JsonValue& object, TSoftInfo& record) {
 
 }  // namespace
 
+TSoftInfo RecordFromJsonObject(const JsonValue& object) {
+  TSoftInfo record;
+  if (object.kind == JsonValue::Kind::Object) ReadFields(object, record);
+  return record;
+}
+
 std::optional<TSoftInfo> RecordFromJson(std::string_view text, long long index,
                                         std::wstring& error) {
   std::string parseError;

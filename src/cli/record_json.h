@@ -8,7 +8,14 @@
 
 #include "inventory/soft_info.h"
 
+namespace tavik {
+struct JsonValue;
+}
+
 namespace tavik::cli {
+
+// The record fields of one object of such an array (what it lacks stays as a new record has it).
+TSoftInfo RecordFromJsonObject(const JsonValue& object);
 
 // The record with "Index" `index` of the saved array; nothing (and `error` set) when the text is
 // not such an array or holds no record of that index.

@@ -18,12 +18,14 @@ if(WIN32)
     src/uninstall/forced_file.cpp
     src/uninstall/force_uninstall_form.cpp
     src/uninstall/force_uninstall_form_commands.cpp
+    src/uninstall/removal_journal.cpp
   )
   # The forced-uninstall window's Browse: the system's open dialog.
   target_link_libraries(tavik_platform PUBLIC comdlg32)
   target_sources(tavik_platform_tests PRIVATE
     tests/uninstall/run_and_wait_test.cpp
     tests/uninstall/forced_file_test.cpp
+    tests/uninstall/removal_journal_test.cpp
   )
   # A stand-in uninstaller: it sleeps, exits with a code, starts programs, holds many copies of
   # itself running at once, or writes its command line down.
