@@ -21,5 +21,6 @@ int UninstallCommand(const std::vector<std::wstring>& args);
 int ForcedCommand(const std::vector<std::wstring>& args);
 int ExportCommand(const std::vector<std::wstring>& args);
 int ContextMenuCommand(const std::vector<std::wstring>& args);
+int JournalCommand(const std::vector<std::wstring>& args);
 
 }  // namespace tavik::cli

@@ -4,7 +4,9 @@
 //   tavik-cli list [--category C] [--search TEXT] [--analyze] [--json]
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
-//   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N) [--json]
+//   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N
+//                  | --journal ID) [--json]
+//   tavik-cli journal [--json]
 //   tavik-cli delete --scan FILE [--items all|N,M,...] [--json]
 //   tavik-cli uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]
 //                       [--json]
@@ -50,11 +52,12 @@ constexpr wchar_t kUsage[] =
     L"                            file, the guessed install date and its last use\n"
     L"  remove-entry --index N    deletes the uninstall entry of record N from the registry\n"
     L"                            (the program itself stays installed)\n"
-    L"  scan --index N | --name NAME | --file PATH | --record FILE --index N [--json]\n"
-    L"                            the leftovers an uninstall run would find for record N, the\n"
-    L"                            program of that name, a file removed by force, or record N\n"
+    L"  scan --index N | --name NAME | --file PATH | --record FILE --index N | --journal ID\n"
+    L"       [--json]             the leftovers an uninstall run would find for record N, the\n"
+    L"                            program of that name, a file removed by force, record N\n"
     L"                            of a saved \"list --json --all\" output (for a program that\n"
-    L"                            is gone from the list); registry items, then files and\n"
+    L"                            is gone from the list) or entry ID of the journal of removed\n"
+    L"                            programs (then marked scanned); registry items, then files and\n"
     L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
     L"                            Nothing is changed\n"
     L"  delete --scan FILE [--items all|N,M,...] [--json]\n"
@@ -79,6 +82,8 @@ constexpr wchar_t kUsage[] =
     L"                            (in use: at the next start) and logged; files in the user's or\n"
     L"                            the system's folders are refused; exit code 0 when the program's\n"
     L"                            entry or the file is gone\n"
+    L"  journal [--json]          the journal of removed programs: each program whose uninstaller\n"
+    L"                            a run started, when, and whether its leftover scan ran\n"
     L"  export --file PATH        writes the program list as the main window's \"Export\n"
     L"                            Application List\" does (\".txt\" is appended unless PATH\n"
     L"                            holds it), in the system's ANSI code page\n"
@@ -103,6 +108,7 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"forced") return ForcedCommand(rest);
   if (command == L"export") return ExportCommand(rest);
   if (command == L"context-menu") return ContextMenuCommand(rest);
+  if (command == L"journal") return JournalCommand(rest);
   if (command == L"help" || command == L"--help" || command == L"-h" || command == L"/?") {
     WriteOut(kUsage);
     return 0;

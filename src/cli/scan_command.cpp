@@ -1,7 +1,10 @@
 // tavik-cli scan: the leftover scan that an uninstall run makes for one program, printed in the
 // order of the leftover tree. It only reads the registry and the file system.
 //
-//   scan --index N | --name "Display Name" | --file PATH | --record FILE --index N   [--json]
+//   scan --index N | --name "Display Name" | --file PATH | --record FILE --index N
+//        | --journal ID   [--json]
+// A scan of a journaled program (its record from the journal of removed programs) that runs to
+// its end marks the journal's entry as scanned.
 #include <windows.h>
 #include <objbase.h>
 
@@ -17,6 +20,7 @@
 #include "sys/file_read.h"
 #include "sys/registry.h"
 #include "sys/text.h"
+#include "uninstall/removal_journal.h"
 
 namespace tavik::cli {
 
@@ -39,6 +43,7 @@ BOOL WINAPI OnConsoleBreak(DWORD event) {
 struct ScanSubject {
   TSoftInfo record;
   bool filesOnly = false;  // forced uninstall of a file: no registry areas
+  long long journalId = 0;  // the journal's entry the record comes from; 0: none
 };
 
 // The record as a forced uninstall by path makes it: the file's name and its folder.
@@ -141,9 +146,26 @@ std::optional<int> ChooseSubject(const ParsedArguments& parsed, ScanSubject& sub
   auto name = parsed.Option(L"--name");
   auto file = parsed.Option(L"--file");
   auto saved = parsed.Option(L"--record");
-  int ways = int(bool(name)) + int(bool(file)) + int(bool(index) && !saved) + int(bool(saved));
+  auto journaled = parsed.Option(L"--journal");
+  int ways = int(bool(name)) + int(bool(file)) + int(bool(index) && !saved) + int(bool(saved)) +
+             int(bool(journaled));
   if (ways != 1)
-    return UsageError(L"scan: give one of --index N, --name NAME, --file PATH, --record FILE --index N");
+    return UsageError(
+        L"scan: give one of --index N, --name NAME, --file PATH, --record FILE --index N, "
+        L"--journal ID");
+
+  if (journaled) {
+    auto id = ParseIndex(*journaled, 1ll << 40);
+    if (!id) return UsageError(L"scan: bad journal id " + *journaled);
+    for (TJournalEntry& entry : TRemovalJournal(JournalPath()).Read())
+      if (entry.Id == *id) {
+        subject.record = std::move(entry.Record);
+        subject.journalId = entry.Id;
+        return std::nullopt;
+      }
+    WriteError(L"tavik-cli: scan: the journal has no entry " + *journaled + L"\n");
+    return kFailed;
+  }
 
   if (file) {
     if (file->empty()) return UsageError(L"scan: --file needs a path");
@@ -197,7 +219,7 @@ std::optional<int> ChooseSubject(const ParsedArguments& parsed, ScanSubject& sub
 int ScanCommand(const std::vector<std::wstring>& args) {
   std::wstring error;
   auto parsed = ParseArguments(
-      args, {{L"--json"}, {L"--index", L"--name", L"--file", L"--record"}}, error);
+      args, {{L"--json"}, {L"--index", L"--name", L"--file", L"--record", L"--journal"}}, error);
   if (!parsed) return UsageError(L"scan: " + error);
   ScanSubject subject;
   if (auto exit = ChooseSubject(*parsed, subject)) return *exit;
@@ -227,10 +249,12 @@ int ScanCommand(const std::vector<std::wstring>& args) {
     if (scan.WasCancelled()) {
       WriteError(L"tavik-cli: scan: cancelled\n");
       exitCode = kFailed;
-    } else if (parsed->Has(L"--json")) {
-      PrintJson(subject.record, regs, files);
     } else {
-      PrintTree(subject.record, regs, files);
+      if (parsed->Has(L"--json"))
+        PrintJson(subject.record, regs, files);
+      else
+        PrintTree(subject.record, regs, files);
+      if (subject.journalId != 0) TRemovalJournal(JournalPath()).MarkScanned({subject.journalId});
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -26,6 +26,7 @@ if(WIN32)
     src/cli/uninstall_command.cpp
     src/cli/forced_command.cpp
     src/cli/context_menu_command.cpp
+    src/cli/journal_command.cpp
   )
 endif()
 if(WIN32)

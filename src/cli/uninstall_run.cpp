@@ -9,6 +9,7 @@
 #include "logs/uninstall_log.h"
 #include "sys/registry.h"
 #include "sys/text.h"
+#include "uninstall/removal_journal.h"
 #include "uninstall/run_rules.h"
 
 namespace tavik::cli {
@@ -95,6 +96,9 @@ TCliUninstallRun RunUninstallTargets(const TSoftInfoList& records,
     hooks.cancel = &g_cancel;
     TCliUninstallOutcome outcome;
     outcome.index = target.index;
+    // Journaled before its uninstaller starts: its leftovers can be found if the run is cut off.
+    const std::vector<long long> ids = TRemovalJournal(JournalPath()).Add({&record});
+    outcome.journalId = ids.empty() ? 0 : ids.front();
     outcome.result = UninstallProgram(records, int(target.index),
                                       L"Standard Uninstall " + record.DisplayName, hooks,
                                       target.command);
@@ -163,6 +167,8 @@ void WriteUninstallRunJson(JsonWriter& out, const TCliUninstallRun& run) {
     out.Boolean(r.Wait.BrowsersLeft);
     out.Key("entryGone");
     out.Boolean(outcome.entryGone);
+    out.Key("journal");
+    out.Integer(outcome.journalId);
     out.EndObject();
   }
   out.EndArray();

@@ -32,6 +32,7 @@ struct TCliUninstallOutcome {
   TUninstallProgramResult result;
   size_t index = 0;
   bool entryGone = false;
+  long long journalId = 0;  // its entry in the journal of removed programs; 0: none written
 };
 
 struct TCliUninstallRun {

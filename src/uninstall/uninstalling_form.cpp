@@ -3,6 +3,7 @@
 #include "uninstall/uninstalling_form.h"
 
 #include "controls/modal.h"
+#include "uninstall/removal_journal.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -150,6 +151,11 @@ void TUninstalling_Form::Button_ScanClick(TControlEvent&) {
   running_ = true;
   const int nodes = LeftoverScan.scan ? LeftoverScan.scan(programList_, kind_) : 0;
   running_ = false;
+  // A whole scan ran: the journal need not offer these programs' scans again.
+  if (!cancelled_ && !journaled_.empty()) {
+    TRemovalJournal(options_.journalFile.empty() ? JournalPath() : options_.journalFile)
+        .MarkScanned(journaled_);
+  }
   if (busy_[2]) {
     busy_[2]->Stop();
     ShowWindow(busy_[2]->Handle(), SW_HIDE);

@@ -52,6 +52,8 @@ struct TUninstallingOptions {
   std::wstring modeFile;
   // Skip the restore point and the registry backup (tests of the uninstall step alone).
   bool skipSafeguards = false;
+  // The journal of removed programs (removal_journal.h); empty: the program's own.
+  std::wstring journalFile;
 };
 
 // Where a run stands. It is read by automation and tests from other threads.
@@ -152,6 +154,7 @@ class TUninstalling_Form : public TWindowBase {
   std::atomic<TUninstallState> state_{TUninstallState::Hidden};
   std::vector<TUninstallProgramResult> results_;
   std::vector<std::wstring> notRun_;  // the names of the programs whose uninstaller did not run
+  std::vector<long long> journaled_;  // the journal ids of this run's programs
   std::wstring notRunText_;
   std::wstring defaultUninstallInfo_;  // row 2's info text as translated
   std::vector<std::wstring> notices_;

@@ -10,6 +10,7 @@
 #include "sys/file_ops.h"
 #include "uninstall/forced_file.h"
 #include "uninstall/registry_backup.h"
+#include "uninstall/removal_journal.h"
 #include "uninstall/restore_point.h"
 #include "uninstall/run_rules.h"
 #include "uninstall/step_label.h"
@@ -28,6 +29,7 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 void TUninstalling_Form::FormShow() {
   cancelled_ = false;
+  journaled_.clear();
   uninstallCancelled_ = false;
   state_ = TUninstallState::Starting;
   results_.clear();
@@ -134,6 +136,12 @@ void TUninstalling_Form::UninstallPrograms(std::vector<std::wstring>& logLines) 
       SetDecorationText(L"Label_Uninstalling", text);
     };
     uninstallCancelled_ = false;
+    // Journaled before its uninstaller starts: its leftovers can be found if the run is cut off.
+    if (index < int(records.size())) {
+      const TRemovalJournal journal(options_.journalFile.empty() ? JournalPath()
+                                                                 : options_.journalFile);
+      for (long long id : journal.Add({records[size_t(index)].get()})) journaled_.push_back(id);
+    }
     TUninstallProgramResult result = UninstallProgram(records, index, caption, hooks);
     std::wstring failure;
     if (result.Status == TUninstallStatus::NotStarted ||
