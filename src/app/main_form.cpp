@@ -37,6 +37,8 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_SaveRegistryKey", L"Registry Key"},
     {L"M_UnknowsOSType", L"Unknown operation system"},
     {L"M_SearchSoftware", L"Search Software"},
+    {L"M_JournalScanOne", L"Find leftovers (1)"},
+    {L"M_JournalScan", L"Find leftovers (%d)"},
     {L"M_SureUninstall", L"Are you sure you want to uninstall the selected programs?"},
     {L"M_SelectProgram", L"Please select a program at first."},
     {L"M_SelectOneItem", L"Please select at least one program."},
@@ -333,6 +335,7 @@ void TUninstallForm_Main::BindHandlers() {
   Bind(L"ImageNote_BatchUninstall", TEvent::Click, &Self::Image_BatchUninstallClick);
   Bind(L"ImageNote_Manager", TEvent::Click, &Self::Image_ManagerMainClick);
   Bind(L"Label_OnlineHelp", TEvent::Click, &Self::SupportLinkClick);
+  Bind(L"Label_JournalScan", TEvent::Click, &Self::Label_JournalScanClick);
   Bind(L"Label_CheckForUpdate", TEvent::Click, &Self::SupportLinkClick);
   Bind(L"Image_Tavik", TEvent::Click, &Self::Image_TavikClick);
   Bind(L"Label_Details_HelpInfo", TEvent::Click, &Self::Label_Details_HelpInfoClick);

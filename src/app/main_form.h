@@ -52,6 +52,8 @@ struct TMainFormLinks {
   std::function<bool(const std::wstring& file)> forcedUninstall;
   // Shows the log manager.
   std::function<void()> logManager;
+  // Scans the leftovers of the journaled programs whose scan never ran.
+  std::function<void()> journalScan;
 };
 
 struct TMainFormOptions {
@@ -96,6 +98,11 @@ class TUninstallForm_Main : public TWindowBase {
   HMENU ManagerMenu() const { return pmManager_.get(); }
   // The message boxes that would have been shown when showMessages is off: their texts.
   const std::vector<std::wstring>& Notices() const { return notices_; }
+  // The notice of removed programs whose leftover scan never ran: the link "Find leftovers (N)"
+  // at the foot of the category column, hidden for 0.
+  void ShowJournalNotice(int count);
+  // An OK notice with the window's caption as title (recorded only without messages).
+  void ShowNotice(const std::wstring& text) { Notify(text, MB_ICONINFORMATION); }
   // The message text of a key of the window's message section, as read at creation.
   const std::wstring& Message(const std::wstring& key) const;
 
@@ -180,6 +187,7 @@ class TUninstallForm_Main : public TWindowBase {
   void PopupMenu_Manager_LMClick(TControlEvent&);
   void PopupMenu_Manager_VRPClick(TControlEvent&);
   void SupportLinkClick(TControlEvent&);
+  void Label_JournalScanClick(TControlEvent&);
   void Image_TavikClick(TControlEvent&);
   void Label_Details_HelpInfoClick(TControlEvent&);
   void ShowPopupMenu(HMENU menu, POINT at);

@@ -225,6 +225,22 @@ void TUninstallForm_Main::PopupMenu_Manager_VRPClick(TControlEvent&) {
 
 // --- Links ---
 
+void TUninstallForm_Main::ShowJournalNotice(int count) {
+  const HWND link = Components().Control(L"Label_JournalScan");
+  if (link == nullptr) return;
+  if (count > 0) {
+    std::wstring text = Message(count == 1 ? L"M_JournalScanOne" : L"M_JournalScan");
+    const size_t at = text.find(L"%d");
+    if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(count));
+    SetWindowTextW(link, text.c_str());
+  }
+  ShowWindow(link, count > 0 ? SW_SHOWNA : SW_HIDE);
+}
+
+void TUninstallForm_Main::Label_JournalScanClick(TControlEvent&) {
+  if (Links.journalScan) Links.journalScan();
+}
+
 void TUninstallForm_Main::SupportLinkClick(TControlEvent&) {
   OpenWebAddress(Handle(), SupportForumAddress());
 }

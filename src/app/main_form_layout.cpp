@@ -319,7 +319,9 @@ void TUninstallForm_Main::BuildComponents() {
     SetDecorationVisible(name, false);
   if (helpInfo_) ShowWindow(helpInfo_->Handle(), SW_HIDE);
 
-  // Links at the foot of the category column.
+  // Links at the foot of the category column; the journal's notice above them, hidden.
+  if (TGlowLabel* notice = b.Link(L"Label_JournalScan", 28, H - 80, L"", kLinkInk, LB))
+    ShowWindow(notice->Handle(), SW_HIDE);
   b.Link(L"Label_OnlineHelp", 28, H - 50, L"Online help", kLinkInk, LB);
   b.Link(L"Label_CheckForUpdate", 28, H - 30, L"Check for updates", kLinkInk, LB);
 

@@ -11,7 +11,9 @@ TProgramWindows::TProgramWindows(TProgramOptions options)
       uninstalling_(std::move(options.uninstalling)),
       forced_(std::move(options.forced)),
       powerScan_(std::move(options.powerScan)),
-      logManager_(std::move(options.logManager)) {}
+      logManager_(std::move(options.logManager)),
+      journalFile_(options.uninstalling.journalFile.empty() ? JournalPath()
+                                                            : options.uninstalling.journalFile) {}
 
 bool TProgramWindows::Create() {
   if (!main_.Create() || !uninstalling_.Create(main_.Handle()) ||
@@ -32,6 +34,8 @@ bool TProgramWindows::Create() {
     RunUninstall(request);
   };
   main_.Links.logManager = [this] { ShowModal(logManager_.Handle(), main_.Handle()); };
+  main_.Links.journalScan = [this] { ScanJournal(); };
+  OfferJournalScans();
   return true;
 }
 
@@ -67,6 +71,41 @@ int TProgramWindows::ScanLeftovers(const std::vector<std::wstring>& entries, int
     }
   }
   return powerScan_.NodeCount();
+}
+
+std::vector<TJournalEntry> TProgramWindows::PendingJournalScans() const {
+  std::vector<TJournalEntry> pending;
+  for (TJournalEntry& entry : TRemovalJournal(journalFile_).PendingScans())
+    if (!UninstallEntryExists(entry.Record)) pending.push_back(std::move(entry));
+  return pending;
+}
+
+void TProgramWindows::OfferJournalScans() {
+  main_.ShowJournalNotice(int(PendingJournalScans().size()));
+}
+
+void TProgramWindows::ScanJournal() {
+  const std::vector<TJournalEntry> pending = PendingJournalScans();
+  if (pending.empty()) {
+    OfferJournalScans();
+    return;
+  }
+  powerScan_.Clear();
+  std::vector<long long> scanned;
+  {
+    const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    for (const TJournalEntry& entry : pending) {
+      powerScan_.ScanProgram(entry.Record, L"", nullptr);
+      scanned.push_back(entry.Id);
+    }
+    SetCursor(before);
+  }
+  TRemovalJournal(journalFile_).MarkScanned(scanned);
+  OfferJournalScans();
+  if (powerScan_.NodeCount() > 0)
+    ShowModal(powerScan_.Handle(), main_.Handle());
+  else
+    main_.ShowNotice(uninstalling_.Message(L"M_NoLeftFind"));
 }
 
 }  // namespace tavik

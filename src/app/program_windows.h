@@ -8,6 +8,7 @@
 #include "leftovers/power_scan_form.h"
 #include "logs/log_manager_form.h"
 #include "uninstall/force_uninstall_form.h"
+#include "uninstall/removal_journal.h"
 #include "uninstall/uninstalling_form.h"
 
 namespace tavik {
@@ -40,6 +41,14 @@ class TProgramWindows {
   // The leftover scan of a run's entries into the Powerful Scan window; its node count.
   int ScanLeftovers(const std::vector<std::wstring>& entries, int kind);
 
+  // The journal's entries whose leftover scan never ran, of programs whose uninstall entry is
+  // gone (a program still installed was not removed: its scan would offer what it uses).
+  std::vector<TJournalEntry> PendingJournalScans() const;
+  // Shows the main window's notice of those (at the start, and after they were scanned).
+  void OfferJournalScans();
+  // Scans them into the Powerful Scan window, marks them scanned and shows what was found.
+  void ScanJournal();
+
  private:
   // Declared first: the windows it owns go after their owned windows.
   TUninstallForm_Main main_;
@@ -47,6 +56,7 @@ class TProgramWindows {
   TForceUninstall_Form forced_;
   TPowerScan_Form powerScan_;
   TLogManager_Form logManager_;
+  std::wstring journalFile_;
 };
 
 }  // namespace tavik

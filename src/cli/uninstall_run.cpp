@@ -30,12 +30,6 @@ std::wstring KeyPathOf(const TSoftInfo& record) {
   return path;
 }
 
-bool EntryExists(const TSoftInfo& record) {
-  const HKEY root = RootKeyFromName(record.RootKey);
-  return root != nullptr && !KeyPathOf(record).empty() &&
-         bool(OpenRegKey(root, KeyPathOf(record), record.Is64Bit, KEY_QUERY_VALUE));
-}
-
 const wchar_t* RestorePointText(std::optional<RestorePointOutcome> outcome) {
   if (!outcome) return L"skipped";
   switch (*outcome) {
@@ -102,7 +96,7 @@ TCliUninstallRun RunUninstallTargets(const TSoftInfoList& records,
     outcome.result = UninstallProgram(records, int(target.index),
                                       L"Standard Uninstall " + record.DisplayName, hooks,
                                       target.command);
-    outcome.entryGone = !EntryExists(record);
+    outcome.entryGone = !UninstallEntryExists(record);
     TUninstallLogEntry entry;
     entry.Name = outcome.result.Name;
     entry.DateText = LogDateTextNow();

@@ -4,6 +4,7 @@
 
 #include "inventory/app_frame.h"
 #include "sys/file_ops.h"
+#include "sys/registry.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -33,6 +34,14 @@ TUninstallProgramResult UninstallProgram(const TSoftInfoList& records, int index
   result.Wait = RunAndWait(result.Command, caption, hooks);
   result.Status = result.Wait.Started ? TUninstallStatus::Ran : TUninstallStatus::NotStarted;
   return result;
+}
+
+bool UninstallEntryExists(const TSoftInfo& record) {
+  std::wstring path = record.KeyPath;
+  while (!path.empty() && path.front() == L'\\') path.erase(0, 1);
+  const HKEY root = RootKeyFromName(record.RootKey);
+  return root != nullptr && !path.empty() &&
+         bool(OpenRegKey(root, path, record.Is64Bit, KEY_QUERY_VALUE));
 }
 
 }  // namespace tavik

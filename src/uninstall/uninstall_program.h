@@ -37,6 +37,9 @@ TUninstallProgramResult UninstallProgram(const TSoftInfoList& records, int index
                                          const std::wstring& caption, const TRunWaitHooks& hooks,
                                          const std::wstring& command = L"");
 
+// Whether the record's uninstall entry is still in the registry (in the record's view).
+bool UninstallEntryExists(const TSoftInfo& record);
+
 // Whether the result leaves the program uninstalled as far as the run can tell (its uninstaller
 // ran, or its extension file is gone or going).
 inline bool UninstallRan(const TUninstallProgramResult& result) {

@@ -154,6 +154,8 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
       {L"UninstallForm_Main", L"M_SaveRegistryKey", L"Registry Key"},
       {L"UninstallForm_Main", L"M_UnknowsOSType", L"Unknown operation system"},
       {L"UninstallForm_Main", L"M_SearchSoftware", L"Search Software"},
+      {L"UninstallForm_Main", L"M_JournalScanOne", L"Find leftovers (1)"},
+      {L"UninstallForm_Main", L"M_JournalScan", L"Find leftovers (%d)"},
       {L"UninstallForm_Main", L"M_SureUninstall",
        L"Are you sure you want to uninstall the selected programs?"},
       {L"UninstallForm_Main", L"M_SelectProgram", L"Please select a program at first."},

@@ -18,34 +18,12 @@
 #include "logs/log_file_text.h"
 #include "sys/text.h"
 #include "test_support/registry_fixture.h"
+#include "test_support/test_paths.h"
 #include "uninstall/force_uninstall_form.h"
 #include "uninstall/uninstalling_form.h"
 
 namespace tavik::test {
 
-inline std::wstring WindowsPath(std::wstring path) {
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-  }
-  return path;
-}
-
-inline std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[2048] = {};
-  const DWORD length = GetEnvironmentVariableW(name, buffer, 2048);
-  return length == 0 || length >= 2048 ? L"" : WindowsPath(buffer);
-}
-
-inline std::wstring TestFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-inline std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 inline bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

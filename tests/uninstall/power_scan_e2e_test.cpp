@@ -24,6 +24,7 @@
 #include "test_support/registry_fixture.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
+#include "test_support/test_paths.h"
 #include "uninstall/run_and_wait.h"
 
 namespace tavik {
@@ -34,17 +35,7 @@ constexpr wchar_t kTessellateFolder[] = L"C:\\Program Files (x86)\\Tessellate St
 constexpr wchar_t kHelperFolder[] = L"C:\\Program Files (x86)\\Prismfold Labs\\Prismfold Helper";
 constexpr wchar_t kHelperKey[] = L"SOFTWARE\\Prismfold Labs\\Prismfold Helper";
 
-std::wstring Fixtures() {
-  wchar_t buffer[2048] = {};
-  GetEnvironmentVariableW(L"TAVIK_FIXTURES", buffer, 2048);
-  std::wstring path = buffer;
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-  }
-  return path;
-}
+std::wstring Fixtures() { return test::FixturesFolder(); }
 
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

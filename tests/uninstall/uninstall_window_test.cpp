@@ -26,6 +26,7 @@
 #include "sys/text.h"
 #include "test_support/message_pump.h"
 #include "test_support/registry_fixture.h"
+#include "test_support/test_paths.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
 #include "uninstall/registry_backup.h"
@@ -37,29 +38,10 @@ namespace {
 using test::ProgramEntry;
 using Lines = std::vector<std::wstring>;
 
-std::wstring WindowsPath(std::wstring path) {
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-  }
-  return path;
-}
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[2048] = {};
-  const DWORD length = GetEnvironmentVariableW(name, buffer, 2048);
-  return length == 0 || length >= 2048 ? L"" : WindowsPath(buffer);
-}
-
-std::wstring TestFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+using test::Environment;
+using test::Quoted;
+using test::TestFolder;
+using test::WindowsPath;
 
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
