@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,7 +117,17 @@ TEST(JournalEndToEnd, ARunCutOffOffersTheScanAtTheNextStart) {
   options.main.cacheFile = data.Path() + L"\\SoftwareCache.ini";
   options.main.showMessages = false;
   options.powerScan.logFolder = logs.Path();
-  TProgramWindows windows(options);
+  auto owned = std::make_unique<TProgramWindows>(options);
+  TProgramWindows& windows = *owned;
+  // The main window ends the thread's loop when it goes: its quit is taken off the queue here,
+  // or the next test's waits would take it for a cancel.
+  struct Close {
+    std::unique_ptr<TProgramWindows>& windows;
+    ~Close() {
+      windows.reset();
+      test::PumpMessagesFor(50);
+    }
+  } close{owned};
   ASSERT_TRUE(windows.Create());
   windows.Main().Show();
   for (int i = 0; i < 500 && !windows.Main().Loaded(); ++i) test::PumpMessagesFor(20);
