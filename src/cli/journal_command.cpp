@@ -1,7 +1,7 @@
 // tavik-cli journal: the journal of removed programs, oldest first. Text: one line per entry
 // with its id, when its uninstaller started, whether its leftover scan ran, and the program.
 // JSON: the journal's own form (the records of "list --json" with "Index" the id, plus
-// "Journaled", "Scanned" and "Declined").
+// "Journaled" and "Scanned").
 //
 //   journal [--json]
 #include "cli/arguments.h"
@@ -21,7 +21,7 @@ int JournalCommand(const std::vector<std::wstring>& args) {
     return 0;
   }
   for (const TJournalEntry& entry : entries) {
-    const wchar_t* scan = entry.Scanned ? L"scanned" : entry.Declined ? L"declined" : L"not scanned";
+    const wchar_t* scan = entry.Scanned ? L"scanned" : L"not scanned";
     WriteOut(std::to_wstring(entry.Id) + L"\t" + entry.Journaled + L"\t" + scan + L"\t" +
              entry.Record.DisplayName + L"\n");
   }

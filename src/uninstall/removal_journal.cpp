@@ -64,8 +64,6 @@ std::string JournalText(const std::vector<TJournalEntry>& entries) {
     json.String(entry.Journaled);
     json.Key("Scanned");
     json.Boolean(entry.Scanned);
-    json.Key("Declined");
-    json.Boolean(entry.Declined);
     json.EndObject();
   }
   json.EndArray();
@@ -89,8 +87,6 @@ std::vector<TJournalEntry> ParseJournal(std::string_view text) {
       entry.Journaled = v->string;
     if (const JsonValue* v = element.Member(L"Scanned"); v && v->kind == JsonValue::Kind::Boolean)
       entry.Scanned = v->boolean;
-    if (const JsonValue* v = element.Member(L"Declined"); v && v->kind == JsonValue::Kind::Boolean)
-      entry.Declined = v->boolean;
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -151,17 +147,10 @@ bool TRemovalJournal::MarkScanned(const std::vector<long long>& ids) const {
   });
 }
 
-bool TRemovalJournal::MarkDeclined(const std::vector<long long>& ids) const {
-  return Rewrite([&](std::vector<TJournalEntry>& entries) {
-    for (TJournalEntry& entry : entries)
-      if (std::find(ids.begin(), ids.end(), entry.Id) != ids.end()) entry.Declined = true;
-  });
-}
-
 std::vector<TJournalEntry> TRemovalJournal::PendingScans() const {
   std::vector<TJournalEntry> pending;
   for (TJournalEntry& entry : Read())
-    if (!entry.Scanned && !entry.Declined) pending.push_back(std::move(entry));
+    if (!entry.Scanned) pending.push_back(std::move(entry));
   return pending;
 }
 

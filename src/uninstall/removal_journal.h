@@ -5,10 +5,9 @@
 //
 // The file is "Journal.json" in the program's data folder: a JSON array of records in the form
 // that `tavik-cli list --json` writes, each with its journal id as "Index" (so that
-// `tavik-cli scan --record Journal.json --index ID` reads it as any saved list) and three more
-// keys: "Journaled" (local time "yyyy-mm-dd hh:mm:ss"), "Scanned" and "Declined" (the start
-// notice offered its scan and the user said no). Every change rewrites the file atomically
-// under a named mutex, so the window and tavik-cli can both write it.
+// `tavik-cli scan --record Journal.json --index ID` reads it as any saved list) and two more
+// keys: "Journaled" (local time "yyyy-mm-dd hh:mm:ss") and "Scanned". Every change rewrites the
+// file atomically under a named mutex, so the window and tavik-cli can both write it.
 #pragma once
 
 #include <string>
@@ -22,7 +21,6 @@ struct TJournalEntry {
   long long Id = 0;
   std::wstring Journaled;
   bool Scanned = false;
-  bool Declined = false;
   TSoftInfo Record;
 };
 
@@ -39,8 +37,7 @@ class TRemovalJournal {
   // written. Scanned entries beyond the newest kKeptScanned go at the same time.
   std::vector<long long> Add(const std::vector<const TSoftInfo*>& records) const;
   bool MarkScanned(const std::vector<long long>& ids) const;
-  bool MarkDeclined(const std::vector<long long>& ids) const;
-  // The entries whose leftover scan never ran and was not declined.
+  // The entries whose leftover scan never ran.
   std::vector<TJournalEntry> PendingScans() const;
 
   static constexpr size_t kKeptScanned = 200;

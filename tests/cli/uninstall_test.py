@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tavik-cli uninstall from a script: the NSIS and the MSI demo programs, put into the prefix by
-their real installers, removed in one quiet batch; a program without a silent form refused; an
-uninstaller that cannot be started reported and logged as not run.
+their real installers, removed in one quiet batch, each journaled before its uninstaller ran
+and scanned from the journal; a program without a silent form refused; an uninstaller that
+cannot be started reported and logged as not run.
 
   uninstall_test.py --cli tavik-cli.exe --fixtures DIR --prefix WINEPREFIX --home HOME [-v ...]
 """
@@ -171,7 +172,28 @@ class UninstallCommandTest(unittest.TestCase):
         self.assertTrue(lines[at + 3].startswith("Result:Not run: the uninstaller could not be "
                                                  "started"), lines[at + 3])
 
-    def test_4_bad_arguments(self):
+    def test_4_the_batch_is_in_the_journal_and_scanned_from_it(self):
+        journal = json.loads(cli("journal", "--json").stdout.decode("utf-8"))
+        newest = {entry["DisplayName"]: entry for entry in journal}
+        for name in ("Lumen Notes", "Cinder Ledger"):
+            self.assertIn(name, newest)
+            self.assertFalse(newest[name]["Scanned"], newest[name])
+            self.assertRegex(newest[name]["Journaled"], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
+        self.assertEqual(newest["Lumen Notes"]["KeyPath"],
+                         r"\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumen Notes")
+        lumen = newest["Lumen Notes"]["Index"]
+        scan = cli("scan", "--journal", str(lumen), "--json")
+        self.assertEqual(scan.returncode, 0, scan.stderr)
+        self.assertEqual(json.loads(scan.stdout.decode("utf-8"))["program"]["name"], "Lumen Notes")
+        after = {e["Index"]: e for e in json.loads(cli("journal", "--json").stdout.decode("utf-8"))}
+        self.assertTrue(after[lumen]["Scanned"])
+        self.assertFalse(after[newest["Cinder Ledger"]["Index"]]["Scanned"])
+        text = cli("journal").stdout.decode("utf-8")
+        self.assertIn("%d\t" % lumen, text)
+        self.assertEqual(cli("scan", "--journal", "999999").returncode, 1)
+        self.assertEqual(cli("scan", "--journal", "x").returncode, 2)
+
+    def test_5_bad_arguments(self):
         for arguments in (["uninstall"], ["uninstall", "--index"], ["uninstall", "--index", "x"],
                           ["uninstall", "--name", "A", "--bogus"]):
             with self.subTest(arguments):

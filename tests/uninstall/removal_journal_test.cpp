@@ -1,6 +1,6 @@
 // The journal of removed programs in a real file: records go in with ids that never repeat,
 // read back whole (also as a saved list that `tavik-cli scan --record` reads), their scans are
-// marked done or declined, and a journal that cannot be read is no journal.
+// marked done, and a journal that cannot be read is no journal.
 #include "uninstall/removal_journal.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +50,14 @@ TEST(RemovalJournal, EntriesGoInReadBackAndAreMarked) {
   ASSERT_TRUE(saved) << error.size();
   EXPECT_EQ(saved->DisplayName, L"Orbit Sketch Ωmega");
 
-  ASSERT_TRUE(journal.MarkScanned({1}));
-  ASSERT_TRUE(journal.MarkDeclined({3}));
+  ASSERT_TRUE(journal.MarkScanned({1, 3}));
   const std::vector<TJournalEntry> pending = journal.PendingScans();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].Id, 2);
   entries = journal.Read();
   EXPECT_TRUE(entries[0].Scanned);
-  EXPECT_TRUE(entries[2].Declined);
-  EXPECT_FALSE(entries[2].Scanned);
+  EXPECT_FALSE(entries[1].Scanned);
+  EXPECT_TRUE(entries[2].Scanned);
 
   // Ids never come back, also after the oldest scanned entries have gone.
   std::vector<const TSoftInfo*> many(TRemovalJournal::kKeptScanned + 5, &lumen);
@@ -72,6 +71,7 @@ TEST(RemovalJournal, EntriesGoInReadBackAndAreMarked) {
   EXPECT_EQ(scanned, TRemovalJournal::kKeptScanned);
   EXPECT_EQ(next, std::vector<long long>{ids.back() + 1});
   EXPECT_EQ(journal.PendingScans().size(), 2u) << "the unscanned entries stay";
+  EXPECT_EQ(journal.PendingScans()[0].Id, 2);
 }
 
 TEST(RemovalJournal, AFileThatIsNoJournalGivesNoEntries) {
