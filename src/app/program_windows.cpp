@@ -23,7 +23,10 @@ bool TProgramWindows::Create() {
   uninstalling_.LeftoverScan.scan = [this](const std::vector<std::wstring>& entries, int kind) {
     return ScanLeftovers(entries, kind);
   };
-  uninstalling_.LeftoverScan.cancel = [this] { powerScan_.CancelScan(); };
+  uninstalling_.LeftoverScan.cancel = [this] {
+    if (batch_ != nullptr) batch_->Cancel();
+    powerScan_.CancelScan();
+  };
   uninstalling_.LeftoverScan.show = [this] { ShowModal(powerScan_.Handle(), main_.Handle()); };
   main_.Links.uninstall = [this](const TRunRequest& request) { RunUninstall(request); };
   main_.Links.forcedUninstall = [this](const std::wstring& file) { return ForcedUninstall(file); };
@@ -55,8 +58,11 @@ bool TProgramWindows::ForcedUninstall(const std::wstring& file) {
 int TProgramWindows::ScanLeftovers(const std::vector<std::wstring>& entries, int kind) {
   powerScan_.Clear();
   TSoftwareInfo* inventory = main_.Inventory();
+  // The programs' scans share one reading of the big registry areas.
+  TLeftoverBatch batch;
+  batch_ = &batch;
   for (const std::wstring& entry : entries) {
-    if (uninstalling_.CancelRequested()) break;
+    if (uninstalling_.CancelRequested() || batch.Cancelled()) break;
     const int index = RunEntryIndex(entry);
     if (index >= 0) {
       if (inventory == nullptr || size_t(index) >= inventory->Records().size()) continue;
@@ -65,11 +71,16 @@ int TProgramWindows::ScanLeftovers(const std::vector<std::wstring>& entries, int
       HIMAGELIST images = inventory->SmallImages();
       const int image = record.ImageIndex < ImageList_GetImageCount(images) ? record.ImageIndex : 0;
       UniqueIcon icon(ImageList_GetIcon(images, image, ILD_NORMAL));
-      powerScan_.ScanProgram(record, L"", icon.get());
+      TShowRegInfoList regs;
+      TFileInfoList files;
+      if (batch.ScanProgram(record, false, powerScan_.Handle(), powerScan_.TreeImages(), regs,
+                            files))
+        powerScan_.AddProgramBranch(record, regs, files, icon.get());
     } else if (kind == 1) {
       powerScan_.ScanProgram(TSoftInfo{}, entry, nullptr);
     }
   }
+  batch_ = nullptr;
   return powerScan_.NodeCount();
 }
 
@@ -94,8 +105,14 @@ void TProgramWindows::ScanJournal() {
   std::vector<long long> scanned;
   {
     const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    // The programs' scans share one reading of the big registry areas.
+    TLeftoverBatch batch;
     for (const TJournalEntry& entry : pending) {
-      powerScan_.ScanProgram(entry.Record, L"", nullptr);
+      TShowRegInfoList regs;
+      TFileInfoList files;
+      if (batch.ScanProgram(entry.Record, false, powerScan_.Handle(), powerScan_.TreeImages(),
+                            regs, files))
+        powerScan_.AddProgramBranch(entry.Record, regs, files, nullptr);
       scanned.push_back(entry.Id);
     }
     SetCursor(before);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/main_form.h"
+#include "leftovers/batch_scan.h"
 #include "leftovers/power_scan_form.h"
 #include "logs/log_manager_form.h"
 #include "uninstall/force_uninstall_form.h"
@@ -38,7 +39,8 @@ class TProgramWindows {
   // The forced-uninstall window shown modally over the main window, with `file` chosen already
   // when it is not empty (a file that passed ForcedFileFromPath); true when "Next>" ran.
   bool ForcedUninstall(const std::wstring& file);
-  // The leftover scan of a run's entries into the Powerful Scan window; its node count.
+  // The leftover scan of a run's entries into the Powerful Scan window, one batch for all the
+  // run's programs; its node count.
   int ScanLeftovers(const std::vector<std::wstring>& entries, int kind);
 
   // The journal's entries whose leftover scan never ran, of programs whose uninstall entry is
@@ -57,6 +59,7 @@ class TProgramWindows {
   TPowerScan_Form powerScan_;
   TLogManager_Form logManager_;
   std::wstring journalFile_;
+  TLeftoverBatch* batch_ = nullptr;  // the running leftover scan's batch, for its Cancel
 };
 
 }  // namespace tavik

@@ -4,7 +4,7 @@
 //   tavik-cli list [--category C] [--search TEXT] [--analyze] [--json]
 //   tavik-cli info --index N [--json]
 //   tavik-cli remove-entry --index N
-//   tavik-cli scan (--index N | --name NAME | --file PATH | --record FILE --index N
+//   tavik-cli scan ((--index N | --name NAME)... | --file PATH | --record FILE (--index N)...
 //                  | --journal ID) [--json]
 //   tavik-cli journal [--json]
 //   tavik-cli delete --scan FILE [--items all|N,M,...] [--json]
@@ -59,6 +59,9 @@ constexpr wchar_t kUsage[] =
     L"                            is gone from the list) or entry ID of the journal of removed\n"
     L"                            programs (then marked scanned); registry items, then files and\n"
     L"                            folders, in the order of the leftover tree; Ctrl+C cancels.\n"
+    L"                            --index and --name may be repeated (with --record, --index):\n"
+    L"                            the programs are scanned as one batch, as an uninstall run\n"
+    L"                            scans them (--json: an array of one object per program).\n"
     L"                            Nothing is changed\n"
     L"  delete --scan FILE [--items all|N,M,...] [--json]\n"
     L"                            deletes the items of a saved \"scan --json\" output (all, or\n"

@@ -1,14 +1,21 @@
-// tavik-cli scan: the leftover scan that an uninstall run makes for one program, printed in the
-// order of the leftover tree. It only reads the registry and the file system.
+// tavik-cli scan: the leftover scan that an uninstall run makes for one program or a batch of
+// programs, printed in the order of the leftover tree. It only reads the registry and the file
+// system.
 //
-//   scan --index N | --name "Display Name" | --file PATH | --record FILE --index N
+//   scan (--index N | --name "Display Name")... | --file PATH | --record FILE (--index N)...
 //        | --journal ID   [--json]
-// A scan of a journaled program (its record from the journal of removed programs) that runs to
-// its end marks the journal's entry as scanned.
+//
+// --index and --name may be given many times: the programs are scanned in that order as one
+// batch, the way an uninstall run scans its programs, and printed one after the other (--json:
+// an array of the objects that one program prints). A scan of a journaled program (its record
+// from the journal of removed programs) that runs to its end marks the journal's entry as
+// scanned.
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -16,7 +23,7 @@
 #include "cli/json_writer.h"
 #include "cli/record_json.h"
 #include "inventory/installed_programs.h"
-#include "leftovers/regedit_scan.h"
+#include "leftovers/batch_scan.h"
 #include "sys/file_read.h"
 #include "sys/registry.h"
 #include "sys/text.h"
@@ -28,13 +35,13 @@ namespace {
 
 constexpr uint64_t kMaxRecordFile = 64ull << 20;
 
-// The scan Ctrl+C cancels; the console calls the handler on a thread of its own.
-std::atomic<TRegeditScanClasses*> g_running{nullptr};
+// The batch Ctrl+C cancels; the console calls the handler on a thread of its own.
+std::atomic<TLeftoverBatch*> g_running{nullptr};
 
 BOOL WINAPI OnConsoleBreak(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (TRegeditScanClasses* scan = g_running.load()) {
-    scan->Cancel();
+  if (TLeftoverBatch* batch = g_running.load()) {
+    batch->Cancel();
     return TRUE;
   }
   return FALSE;
@@ -92,8 +99,8 @@ void WriteProgram(JsonWriter& json, const TSoftInfo& record) {
   json.EndObject();
 }
 
-void PrintJson(const TSoftInfo& record, const TShowRegInfoList& regs, const TFileInfoList& files) {
-  JsonWriter json;
+void WriteScanJson(JsonWriter& json, const TSoftInfo& record, const TShowRegInfoList& regs,
+                   const TFileInfoList& files) {
   json.BeginObject();
   WriteProgram(json, record);
   json.Key("registry");
@@ -121,7 +128,6 @@ void PrintJson(const TSoftInfo& record, const TShowRegInfoList& regs, const TFil
   }
   json.EndArray();
   json.EndObject();
-  WriteOutUtf8(json.Text() + "\n");
 }
 
 void PrintTree(const TSoftInfo& record, const TShowRegInfoList& regs,
@@ -140,27 +146,75 @@ void PrintTree(const TSoftInfo& record, const TShowRegInfoList& regs,
   WriteOut(text);
 }
 
-// Finds the record the command line names; returns an exit code when it cannot.
-std::optional<int> ChooseSubject(const ParsedArguments& parsed, ScanSubject& subject) {
-  auto index = parsed.Option(L"--index");
-  auto name = parsed.Option(L"--name");
-  auto file = parsed.Option(L"--file");
-  auto saved = parsed.Option(L"--record");
-  auto journaled = parsed.Option(L"--journal");
-  int ways = int(bool(name)) + int(bool(file)) + int(bool(index) && !saved) + int(bool(saved)) +
-             int(bool(journaled));
-  if (ways != 1)
+// One record the command line names: by index or by name in the installed programs, or by
+// index in a saved list.
+struct Wanted {
+  bool byName = false;
+  std::wstring text;
+};
+
+// Reads the command line; returns an exit code when it cannot.
+std::optional<int> ParseScanArguments(const std::vector<std::wstring>& args, bool& json,
+                                      std::vector<Wanted>& wanted, std::optional<std::wstring>& file,
+                                      std::optional<std::wstring>& saved,
+                                      std::optional<std::wstring>& journaled) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::wstring name = args[i], value;
+    const size_t equals = name.find(L'=');
+    const bool inlineValue = name.rfind(L"--", 0) == 0 && equals != std::wstring::npos;
+    if (inlineValue) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    if (name == L"--json") {
+      if (inlineValue) return UsageError(L"scan: option --json takes no value");
+      json = true;
+      continue;
+    }
+    if (name != L"--index" && name != L"--name" && name != L"--file" && name != L"--record" &&
+        name != L"--journal") {
+      if (name.rfind(L"-", 0) == 0) return UsageError(L"scan: unknown option " + name);
+      return UsageError(L"scan: unexpected argument \"" + args[i] + L"\"");
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return UsageError(L"scan: option " + name + L" needs a value");
+      value = args[++i];
+    }
+    if (name == L"--index" || name == L"--name") {
+      wanted.push_back({name == L"--name", value});
+      continue;
+    }
+    std::optional<std::wstring>& once = name == L"--file"     ? file
+                                        : name == L"--record" ? saved
+                                                              : journaled;
+    if (once) return UsageError(L"scan: option " + name + L" given twice");
+    once = value;
+  }
+  const bool byName = std::any_of(wanted.begin(), wanted.end(), [](const Wanted& w) {
+    return w.byName;
+  });
+  if ((journaled && (file || saved || !wanted.empty())) ||
+      (file && (saved || !wanted.empty())) || (saved && (byName || wanted.empty())) ||
+      (!file && !saved && !journaled && wanted.empty()))
     return UsageError(
-        L"scan: give one of --index N, --name NAME, --file PATH, --record FILE --index N, "
-        L"--journal ID");
+        L"scan: give --index N or --name NAME (one or more), --file PATH, --record FILE "
+        L"--index N (one or more), or --journal ID");
+  return std::nullopt;
+}
+
+// Finds the records the command line names, in its order; returns an exit code when it cannot.
+std::optional<int> ChooseSubjects(const std::vector<std::wstring>& args, bool& json,
+                                  std::vector<ScanSubject>& subjects) {
+  std::vector<Wanted> wanted;
+  std::optional<std::wstring> file, saved, journaled;
+  if (auto exit = ParseScanArguments(args, json, wanted, file, saved, journaled)) return exit;
 
   if (journaled) {
     auto id = ParseIndex(*journaled, 1ll << 40);
     if (!id) return UsageError(L"scan: bad journal id " + *journaled);
     for (TJournalEntry& entry : TRemovalJournal(JournalPath()).Read())
       if (entry.Id == *id) {
-        subject.record = std::move(entry.Record);
-        subject.journalId = entry.Id;
+        subjects.push_back({std::move(entry.Record), false, entry.Id});
         return std::nullopt;
       }
     WriteError(L"tavik-cli: scan: the journal has no entry " + *journaled + L"\n");
@@ -169,92 +223,100 @@ std::optional<int> ChooseSubject(const ParsedArguments& parsed, ScanSubject& sub
 
   if (file) {
     if (file->empty()) return UsageError(L"scan: --file needs a path");
-    subject.record = RecordOfFile(*file);
-    subject.filesOnly = true;
+    subjects.push_back({RecordOfFile(*file), true, 0});
     return std::nullopt;
   }
   if (saved) {
-    if (!index) return UsageError(L"scan: --record FILE needs --index N");
-    auto number = ParseIndex(*index, 1ll << 40);
-    if (!number) return UsageError(L"scan: bad index " + *index);
     std::string bytes;
     if (!ReadWholeFile(*saved, bytes, ReadSharing::AllowWriters, kMaxRecordFile)) {
       WriteError(L"tavik-cli: scan: cannot read " + *saved + L"\n");
       return kFailed;
     }
-    std::wstring error;
-    auto record = RecordFromJson(bytes, *number, error);
-    if (!record) {
-      WriteError(L"tavik-cli: scan: " + *saved + L": " + error + L"\n");
-      return kFailed;
+    for (const Wanted& w : wanted) {
+      auto number = ParseIndex(w.text, 1ll << 40);
+      if (!number) return UsageError(L"scan: bad index " + w.text);
+      std::wstring error;
+      auto record = RecordFromJson(bytes, *number, error);
+      if (!record) {
+        WriteError(L"tavik-cli: scan: " + *saved + L": " + error + L"\n");
+        return kFailed;
+      }
+      subjects.push_back({std::move(*record), false, 0});
     }
-    subject.record = std::move(*record);
     return std::nullopt;
   }
   TSoftInfoList list;
   CollectInstalledPrograms(list);
-  if (index) {
-    auto number = ParseIndex(*index, static_cast<long long>(list.size()) - 1);
-    if (!number) {
-      WriteError(L"tavik-cli: scan: no record " + *index + L" (there are " +
-                 std::to_wstring(list.size()) + L")\n");
+  for (const Wanted& w : wanted) {
+    if (!w.byName) {
+      auto number = ParseIndex(w.text, static_cast<long long>(list.size()) - 1);
+      if (!number) {
+        WriteError(L"tavik-cli: scan: no record " + w.text + L" (there are " +
+                   std::to_wstring(list.size()) + L")\n");
+        return kFailed;
+      }
+      subjects.push_back({*list[size_t(*number)], false, 0});
+      continue;
+    }
+    // By name: a visible record first, then a hidden one.
+    const TSoftInfo* found = nullptr;
+    for (bool hidden : {false, true})
+      for (const auto& record : list)
+        if (found == nullptr && record->Hidden == hidden &&
+            EqualsIgnoreCase(record->DisplayName, w.text))
+          found = record.get();
+    if (found == nullptr) {
+      WriteError(L"tavik-cli: scan: no program named \"" + w.text + L"\"\n");
       return kFailed;
     }
-    subject.record = *list[size_t(*number)];
-    return std::nullopt;
+    subjects.push_back({*found, false, 0});
   }
-  // By name: a visible record first, then a hidden one.
-  for (bool hidden : {false, true})
-    for (const auto& record : list)
-      if (record->Hidden == hidden && EqualsIgnoreCase(record->DisplayName, *name)) {
-        subject.record = *record;
-        return std::nullopt;
-      }
-  WriteError(L"tavik-cli: scan: no program named \"" + *name + L"\"\n");
-  return kFailed;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int ScanCommand(const std::vector<std::wstring>& args) {
-  std::wstring error;
-  auto parsed = ParseArguments(
-      args, {{L"--json"}, {L"--index", L"--name", L"--file", L"--record", L"--journal"}}, error);
-  if (!parsed) return UsageError(L"scan: " + error);
-  ScanSubject subject;
-  if (auto exit = ChooseSubject(*parsed, subject)) return *exit;
+  bool json = false;
+  std::vector<ScanSubject> subjects;
+  if (auto exit = ChooseSubjects(args, json, subjects)) return *exit;
 
   // Shortcut resolution needs COM on this thread.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int exitCode = 0;
   {
-    // The results live as long as the scanner: it empties them when it goes.
-    TShowRegInfoList regs;
-    TFileInfoList files;
-    TRegeditScanClasses scan;
-    scan.Init(&regs, &files, nullptr, subject.record, nullptr);
-    g_running.store(&scan);
+    struct Scanned {
+      TShowRegInfoList regs;
+      TFileInfoList files;
+    };
+    std::vector<Scanned> results(subjects.size());
+    TLeftoverBatch batch;
+    g_running.store(&batch);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
-    const TSoftInfo& record = subject.record;
-    if (subject.filesOnly) {
-      scan.ScanFilesOnly();
-    } else if (!record.IsToolbar || !record.UninstallString.empty()) {
-      scan.Scan();
-    } else {
-      scan.ScanToolbar(record.ToolbarCLSID);
-      if (!scan.Cancelled()) scan.ScanFilesOnly();
-    }
+    bool complete = true;
+    for (size_t i = 0; i < subjects.size() && complete; ++i)
+      complete = batch.ScanProgram(subjects[i].record, subjects[i].filesOnly, nullptr, nullptr,
+                                   results[i].regs, results[i].files);
     SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
     g_running.store(nullptr);
-    if (scan.WasCancelled()) {
+    if (!complete) {
       WriteError(L"tavik-cli: scan: cancelled\n");
       exitCode = kFailed;
     } else {
-      if (parsed->Has(L"--json"))
-        PrintJson(subject.record, regs, files);
-      else
-        PrintTree(subject.record, regs, files);
-      if (subject.journalId != 0) TRemovalJournal(JournalPath()).MarkScanned({subject.journalId});
+      if (json) {
+        // One program prints its object; a batch an array of them, in the order given.
+        JsonWriter writer;
+        if (subjects.size() > 1) writer.BeginArray();
+        for (size_t i = 0; i < subjects.size(); ++i)
+          WriteScanJson(writer, subjects[i].record, results[i].regs, results[i].files);
+        if (subjects.size() > 1) writer.EndArray();
+        WriteOutUtf8(writer.Text() + "\n");
+      } else {
+        for (size_t i = 0; i < subjects.size(); ++i)
+          PrintTree(subjects[i].record, results[i].regs, results[i].files);
+      }
+      for (const ScanSubject& subject : subjects)
+        if (subject.journalId != 0) TRemovalJournal(JournalPath()).MarkScanned({subject.journalId});
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -3,8 +3,6 @@
 // file classes and of all files, and the interfaces of found classes and type libraries.
 #include "leftovers/regedit_scan.h"
 
-#include <unordered_map>
-
 #include "leftovers/class_scan_keys.h"
 #include "leftovers/scan_rules.h"
 #include "sys/text.h"
@@ -35,28 +33,11 @@ bool VerbRunsFromFolder(HKEY verb, REGSAM access, const std::wstring& searchKey)
          MatchesSearchKey(command, searchKey);
 }
 
-// The verb test of a class: the first of its verbs that has a command runs something in the
-// folder (a verb without a command passes to the next; later verbs are not looked at). `hit` is
-// that verb's name.
-bool FirstVerbRunsFromFolder(HKEY shell, REGSAM access, const std::wstring& searchKey,
-                             std::wstring& hit) {
-  SubkeyNames verbs(shell);
-  while (verbs.Next()) {
-    UniqueKey verb = OpenSubkey(shell, verbs.Name(), access);
-    if (!verb) continue;
-    UniqueKey command = OpenSubkey(verb.get(), L"command", access);
-    if (!command) continue;
-    hit = verbs.View();
-    return MatchesSearchKey(ValueText(command.get(), nullptr), searchKey);
-  }
-  return false;
-}
-
 // The handler search: the name of the first subkey of `handlers` that is named by the list, or
 // whose default value is; false when there is none.
 template <typename InList>
 bool FindHandler(HKEY handlers, REGSAM access, const InList& inList, std::wstring& hit) {
-  SubkeyNames names(handlers);
+  class_scan::SubkeyNames names(handlers);
   while (names.Next()) {
     std::wstring name(names.View());
     std::wstring text;
@@ -70,29 +51,13 @@ bool FindHandler(HKEY handlers, REGSAM access, const InList& inList, std::wstrin
   return false;
 }
 
-// The library search: a type library registration (id\version\locale\win32) whose win32 file
-// lies in the install folder. A key with a win32 subkey answers by that file alone; otherwise
-// its subkeys that have subkeys of their own are searched in order.
-bool LibraryInFolder(HKEY library, REGSAM access, const std::wstring& searchKey) {
-  std::wstring file;
-  if (SubkeyDefaultText(library, L"win32", access, file)) return MatchesSearchKey(file, searchKey);
-  SubkeyNames names(library);
-  while (names.Next()) {
-    UniqueKey sub = OpenSubkey(library, names.Name(), access);
-    if (sub && SubkeyCount(sub.get()) > 0 && LibraryInFolder(sub.get(), access, searchKey))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // The classes of a base (per user or machine) that continue a found ProgID, belong to a
 // found class or open with a program of the install folder; then the file types of the latter.
 void TRegeditScanClasses::ScanClasses(HKEY root, std::wstring_view base, ScanCategory category) {
-  UniqueKey classes = OpenKey(root, base);
-  if (!classes) return;
-  const REGSAM access = ViewAccess();
+  const std::vector<TClassEntry>* classes = Index().Classes(root, ReadsView64(), IndexStop());
+  if (classes == nullptr) return;
   const bool machine = root == HKEY_LOCAL_MACHINE;
   const std::wstring basePath = JoinKeyPath(base, L"");
   TGroupList& target = Category(category);
@@ -107,53 +72,44 @@ void TRegeditScanClasses::ScanClasses(HKEY root, std::wstring_view base, ScanCat
   };
 
   TGroupList held;  // classes matched through a verb, waiting for their file types
-  std::vector<std::wstring> fileTypes;
-  SubkeyNames names(classes.get());
   bool cancelled = false;
-  while (names.Next()) {
+  for (const TClassEntry& entry : *classes) {
     if (StopRequested(*this)) {
       cancelled = true;
       break;
     }
-    std::wstring name(names.View());
-    if (name[0] == L'.') {
-      fileTypes.push_back(std::move(name));
+    if (entry.IsFileType) continue;
+    const std::wstring& name = entry.Name;
+    if (!progIds.empty() && entry.CurVer) {
+      if (!entry.CurVer->empty() && progIds.Contains(*entry.CurVer)) record(name);
       continue;
     }
-    UniqueKey classKey = OpenSubkey(classes.get(), names.Name(), access);
-    if (!classKey) continue;
-    std::wstring text;
-    if (!progIds.empty() && SubkeyDefaultText(classKey.get(), L"CurVer", access, text)) {
-      if (!text.empty() && progIds.Contains(text)) record(name);
-      continue;
-    }
-    if (!clsids.empty() && SubkeyDefaultText(classKey.get(), L"CLSID", access, text)) {
-      if (!text.empty() && clsids.Contains(text)) record(name);
+    if (!clsids.empty() && entry.Clsid) {
+      if (!entry.Clsid->empty() && clsids.Contains(*entry.Clsid)) record(name);
       continue;
     }
     if (IsCommonFileClass(name)) continue;
-    UniqueKey shell = OpenSubkey(classKey.get(), L"shell", access);
     // A class recorded already (as a found class's ProgID) keeps its one item in the category.
-    std::wstring verb;
-    if (shell && FirstVerbRunsFromFolder(shell.get(), access, SearchKey(), verb) &&
-        !target.Contains(name)) {
+    if (entry.Verb && MatchesSearchKey(entry.VerbCommand, SearchKey()) && !target.Contains(name)) {
       const std::wstring classPath = JoinKeyPath(basePath, name);
       // A class that is shared (Windows' own, or naming files of others) is never the program's
       // whole: only its verb is, and no file type that opens with the class.
       if (!AddKey(held, root, name, classPath) && !held.Contains(name))
-        AddKey(LabelGroup(target, name)->Children, root, verb,
-               JoinKeyPath(classPath, L"shell\\" + verb));
+        AddKey(LabelGroup(target, name)->Children, root, *entry.Verb,
+               JoinKeyPath(classPath, L"shell\\" + *entry.Verb));
     }
   }
 
   // File types that open with a held class come before the classes themselves.
   if (!cancelled && !held.empty()) {
-    for (const std::wstring& type : fileTypes) {
-      if (StopRequested(*this)) break;
-      UniqueKey typeKey = OpenSubkey(classes.get(), type.c_str(), access);
-      if (!typeKey) continue;
-      std::wstring className = ValueText(typeKey.get(), nullptr);
-      if (!className.empty() && held.Contains(className)) record(type);
+    if (const auto* types = Index().FileTypeClasses(root, ReadsView64(), IndexStop())) {
+      for (size_t i = 0; i < classes->size(); ++i) {
+        if (!(*classes)[i].IsFileType) continue;
+        if (StopRequested(*this)) break;
+        const std::optional<std::wstring>& className = (*types)[i];
+        if (className && !className->empty() && held.Contains(*className))
+          record((*classes)[i].Name);
+      }
     }
   }
   target.Append(std::move(held));
@@ -177,7 +133,7 @@ void TRegeditScanClasses::ScanCommonFileClasses() {
                                      access)) {
       TRegeditItemGroup* machineShell = AddLabelGroup(machineClass->Children, L"shell");
       TRegeditItemGroup* rootShell = AddLabelGroup(rootClass->Children, L"shell");
-      SubkeyNames verbs(shell.get());
+      class_scan::SubkeyNames verbs(shell.get());
       while (verbs.Next()) {
         if (StopRequested(*this)) return;
         UniqueKey verb = OpenSubkey(shell.get(), verbs.Name(), access);
@@ -192,7 +148,7 @@ void TRegeditScanClasses::ScanCommonFileClasses() {
             classes.get(), (std::wstring(common) + L"\\shellex").c_str(), access)) {
       TRegeditItemGroup* machineShellex = AddLabelGroup(machineClass->Children, L"shellex");
       TRegeditItemGroup* rootShellex = AddLabelGroup(rootClass->Children, L"shellex");
-      SubkeyNames types(shellex.get());
+      class_scan::SubkeyNames types(shellex.get());
       while (types.Next()) {
         if (StopRequested(*this)) return;
         UniqueKey handlers = OpenSubkey(shellex.get(), types.Name(), access);
@@ -211,41 +167,31 @@ void TRegeditScanClasses::ScanCommonFileClasses() {
 // Interfaces described by a found type library or by one whose file lies in the install
 // folder, and interfaces whose proxy is a found class.
 void TRegeditScanClasses::ScanInterfaces() {
-  UniqueKey interfaces = OpenKey(HKEY_LOCAL_MACHINE, kMachineInterface);
-  if (!interfaces) return;
-  UniqueKey typeLibs = OpenKey(HKEY_LOCAL_MACHINE, kMachineTypeLib);
-  const REGSAM access = ViewAccess();
+  const std::vector<TInterfaceEntry>* interfaces =
+      Index().Interfaces(ReadsView64(), IndexStop());
+  if (interfaces == nullptr) return;
   TGroupList& libraries = Category(ScanCategory::MachineTypeLib);
   TGroupList& clsids = Category(ScanCategory::MachineClsid);
-  // Many interfaces share a library: each library is searched once.
-  std::unordered_map<std::wstring, bool> librariesInFolder;
+  // The library search: one of the library's win32 files lies in the install folder.
   auto libraryInFolder = [&](const std::wstring& id) {
-    auto [entry, added] = librariesInFolder.try_emplace(AsciiLower(id), false);
-    if (added && typeLibs) {
-      UniqueKey library = OpenSubkey(typeLibs.get(), id.c_str(), access);
-      entry->second = library && LibraryInFolder(library.get(), access, SearchKey());
-    }
-    return entry->second;
+    for (const std::wstring& file : Index().LibraryFiles(id, ReadsView64()))
+      if (MatchesSearchKey(file, SearchKey())) return true;
+    return false;
   };
 
-  SubkeyNames names(interfaces.get());
-  while (names.Next()) {
+  for (const TInterfaceEntry& entry : *interfaces) {
     if (StopRequested(*this)) return;
-    UniqueKey interfaceKey = OpenSubkey(interfaces.get(), names.Name(), access);
-    if (!interfaceKey) continue;
-    std::wstring text;
     bool found = false;
-    if (SubkeyDefaultText(interfaceKey.get(), L"TypeLib", access, text)) {
-      found = !text.empty() && (libraries.Contains(text) || libraryInFolder(text));
-    } else if (!clsids.empty() &&
-               SubkeyDefaultText(interfaceKey.get(), L"ProxyStubClsid32", access, text)) {
-      found = !text.empty() && clsids.Contains(text);
+    if (entry.TypeLib) {
+      const std::wstring& id = *entry.TypeLib;
+      found = !id.empty() && (libraries.Contains(id) || libraryInFolder(id));
+    } else if (!clsids.empty() && entry.ProxyStub) {
+      found = !entry.ProxyStub->empty() && clsids.Contains(*entry.ProxyStub);
     }
     if (!found) continue;
-    const std::wstring name(names.View());
-    const std::wstring path = JoinKeyPath(kMachineInterface, name);
-    AddKey(Category(ScanCategory::MachineInterface), HKEY_LOCAL_MACHINE, name, path);
-    AddKey(Category(ScanCategory::ClassesRootInterface), HKEY_CLASSES_ROOT, name,
+    const std::wstring path = JoinKeyPath(kMachineInterface, entry.Name);
+    AddKey(Category(ScanCategory::MachineInterface), HKEY_LOCAL_MACHINE, entry.Name, path);
+    AddKey(Category(ScanCategory::ClassesRootInterface), HKEY_CLASSES_ROOT, entry.Name,
            ClassesRootTwin(path));
   }
 }
@@ -262,7 +208,7 @@ void TRegeditScanClasses::ScanAllFilesHandlers() {
     const std::wstring basePath = JoinKeyPath(kMachineClasses, std::wstring(L"*\\") + branch);
     UniqueKey base = OpenKey(HKEY_LOCAL_MACHINE, basePath);
     if (!base) continue;
-    SubkeyNames names(base.get());
+    class_scan::SubkeyNames names(base.get());
     while (names.Next()) {
       if (StopRequested(*this)) return;
       UniqueKey handlers = OpenSubkey(base.get(), names.Name(), access);

@@ -4,6 +4,7 @@
 
 #include "leftovers/regedit_scan.h"
 #include "sys/registry.h"
+#include "sys/text.h"
 
 namespace tavik {
 
@@ -38,6 +39,12 @@ std::vector<ValueEntry> ValueEntries(HKEY key) {
         {std::wstring(name.data(), length), type, ValueTextFromData(type, data.data(), size)});
   }
   return values;
+}
+
+std::wstring ValueTextNamed(const std::vector<ValueEntry>& values, std::wstring_view name) {
+  for (const ValueEntry& value : values)
+    if (EqualsIgnoreCase(value.Name, name)) return value.Text;
+  return {};
 }
 
 bool HasValue(HKEY key, const std::wstring& name) {

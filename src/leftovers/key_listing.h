@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/handles.h"
@@ -22,6 +23,10 @@ struct ValueEntry {
 };
 // The key's values in the order the registry gives them, read in one pass.
 std::vector<ValueEntry> ValueEntries(HKEY key);
+
+// The text of the value of that name (letter case ignored) among `values`; empty when there is
+// none.
+std::wstring ValueTextNamed(const std::vector<ValueEntry>& values, std::wstring_view name);
 
 // Whether the key holds a value of that name (the empty name: the default value).
 bool HasValue(HKEY key, const std::wstring& name);

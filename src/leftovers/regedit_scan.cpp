@@ -208,6 +208,7 @@ void TRegeditScanClasses::Init(TShowRegInfoList* regList, TFileInfoList* fileLis
   uninstallKeyPath_ = record.KeyPath;
   searchKey_ = DeriveSearchKey(record.InstallLocation);
   gate_.reset();
+  ownIndex_.reset();
 }
 
 const TSafetyGate& TRegeditScanClasses::Gate() {
@@ -221,6 +222,8 @@ void TRegeditScanClasses::Cancel() {
 }
 
 void TRegeditScanClasses::BeginScan() {
+  // A scan of its own reads the registry as it is now.
+  ownIndex_.reset();
   cancelSeen_.store(false);
   state_.store(ScanState::Running);
 }
@@ -246,6 +249,19 @@ UniqueKey TRegeditScanClasses::OpenKey(HKEY root, std::wstring_view keyPath) con
   if (RegOpenKeyExW(root, path.c_str(), 0, ViewAccess(), key.put()) != ERROR_SUCCESS)
     key.reset();
   return key;
+}
+
+TScanIndex& TRegeditScanClasses::Index() {
+  if (sharedIndex_ != nullptr) return *sharedIndex_;
+  if (!ownIndex_) ownIndex_ = std::make_unique<TScanIndex>();
+  return *ownIndex_;
+}
+
+TScanIndex::StopTest TRegeditScanClasses::IndexStop() {
+  return [this] {
+    PumpMessages();
+    return Cancelled();
+  };
 }
 
 void TRegeditScanClasses::PumpMessages() {

@@ -17,6 +17,7 @@
 
 #include "inventory/soft_info.h"
 #include "leftovers/safety_gate.h"
+#include "leftovers/scan_index.h"
 #include "leftovers/scan_items.h"
 #include "sys/handles.h"
 
@@ -69,6 +70,10 @@ class TRegeditScanClasses {
   // derives the search key. Precedes every scan.
   void Init(TShowRegInfoList* regList, TFileInfoList* fileList, HWND owner,
             const TSoftInfo& record, HIMAGELIST imageList);
+  // The index of the big registry areas that the scan matches the program against: a batch's,
+  // shared by the scans of its programs (it must outlive the scan), or null for one of the
+  // scan's own, read afresh by each Scan.
+  void UseIndex(TScanIndex* index) { sharedIndex_ = index; }
   void Scan();
   void ScanFilesOnly();
   void ScanToolbar(const std::wstring& clsid);
@@ -126,6 +131,10 @@ class TRegeditScanClasses {
   const TSafetyGate& Gate();
   // Lets the window process pending messages (at most once per system tick).
   void PumpMessages();
+  // The index the areas match against, and the test its reading stops at (messages pumped,
+  // then the cancel state).
+  TScanIndex& Index();
+  TScanIndex::StopTest IndexStop();
 
   // ---- registry areas: classes, COM and shell ----
   void ScanClassIds();                                                       // class identifiers
@@ -170,6 +179,8 @@ class TRegeditScanClasses {
   std::atomic<bool> cancelSeen_{false};
   bool forceView64_ = false;
   std::unique_ptr<TSafetyGate> gate_;
+  TScanIndex* sharedIndex_ = nullptr;
+  std::unique_ptr<TScanIndex> ownIndex_;
   DWORD lastPump_ = 0;
   TShowRegInfoList ownRegList_;   // stand-ins until Init gives the caller's lists
   TFileInfoList ownFileList_;

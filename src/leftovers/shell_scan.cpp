@@ -3,7 +3,10 @@
 // entries of a toolbar that has no uninstaller of its own.
 #include "leftovers/regedit_scan.h"
 
+#include <algorithm>
+
 #include "leftovers/class_scan_keys.h"
+#include "leftovers/key_listing.h"
 #include "leftovers/scan_rules.h"
 #include "sys/text.h"
 
@@ -12,17 +15,6 @@ namespace tavik {
 using namespace class_scan;
 
 namespace {
-
-// Keys below SOFTWARE that belong to the system or to many programs; never searched.
-constexpr const wchar_t* kVendorExclusions[] = {L"classes", L"clients", L"intel",
-                                                L"imgBurn", L"caphyou", L"cddb",
-                                                L"Microsoft", L"Wow6432Node"};
-
-bool IsExcludedVendor(std::wstring_view name) {
-  for (const wchar_t* excluded : kVendorExclusions)
-    if (EqualsIgnoreCase(name, excluded)) return true;
-  return false;
-}
 
 // True when a value of the open key has a text that names something in the install folder.
 bool AnyValueMatches(HKEY key, const std::wstring& searchKey, bool asFolder) {
@@ -33,27 +25,6 @@ bool AnyValueMatches(HKEY key, const std::wstring& searchKey, bool asFolder) {
       return true;
   }
   return false;
-}
-
-// Records every value of a vendor key's subtree that names the install folder or something in
-// it, key by key (a key's values before its subkeys). It runs to the end of the subtree: the
-// scan stops, when asked to, at the next vendor key.
-void RecordVendorValues(TRegeditScanClasses& scan, HKEY root, HKEY key, std::wstring& path) {
-  ValueTexts values(key);
-  while (values.Next())
-    if (MatchesSearchKeyAsFolder(values.Text(), scan.SearchKey()))
-      scan.AddValue(values.Name(), key, root, nullptr, path);
-  const REGSAM access = scan.ViewAccess();
-  SubkeyNames names(key);
-  while (names.Next()) {
-    UniqueKey sub = OpenSubkey(key, names.Name(), access);
-    if (!sub) continue;
-    size_t mark = path.size();
-    path += L'\\';
-    path += names.View();
-    RecordVendorValues(scan, root, sub.get(), path);
-    path.resize(mark);
-  }
 }
 
 // The client test: a value of the key names the install folder or something in it; else a
@@ -90,16 +61,16 @@ void TRegeditScanClasses::ScanRunEntries(HKEY root, std::wstring_view base,
 // App Paths entries with a value that continues past the install folder (the
 // executable's path; the folder alone, as a Path value without its backslash, does not match).
 void TRegeditScanClasses::ScanAppPaths() {
-  UniqueKey appPaths = OpenKey(HKEY_LOCAL_MACHINE, kAppPaths);
-  if (!appPaths) return;
-  const REGSAM access = ViewAccess();
-  SubkeyNames names(appPaths.get());
-  while (names.Next()) {
+  const TKeyList* appPaths = Index().AppPaths(ReadsView64(), IndexStop());
+  if (appPaths == nullptr) return;
+  for (const TKeyValues& entry : appPaths->Keys) {
     if (StopRequested(*this)) return;
-    UniqueKey entry = OpenSubkey(appPaths.get(), names.Name(), access);
-    if (!entry || !AnyValueMatches(entry.get(), SearchKey(), false)) continue;
-    AddKey(Category(ScanCategory::AppPaths), HKEY_LOCAL_MACHINE, names.View(),
-           JoinKeyPath(kAppPaths, names.View()));
+    if (std::none_of(entry.Values.begin(), entry.Values.end(), [&](const ValueEntry& value) {
+          return MatchesSearchKey(value.Text, SearchKey());
+        }))
+      continue;
+    AddKey(Category(ScanCategory::AppPaths), HKEY_LOCAL_MACHINE, entry.Name,
+           JoinKeyPath(kAppPaths, entry.Name));
   }
 }
 
@@ -110,7 +81,7 @@ void TRegeditScanClasses::ScanShellExtensionLists() {
   UniqueKey lists = OpenKey(HKEY_LOCAL_MACHINE, kShellExtensions);
   if (!lists) return;
   const REGSAM access = ViewAccess();
-  SubkeyNames names(lists.get());
+  class_scan::SubkeyNames names(lists.get());
   while (names.Next()) {
     if (StopRequested(*this)) return;
     UniqueKey list = OpenSubkey(lists.get(), names.Name(), access);
@@ -130,21 +101,28 @@ void TRegeditScanClasses::ScanShellExtensionLists() {
 // for values that name the install folder.
 void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base,
                                          ScanCategory category) {
-  UniqueKey software = OpenKey(root, base);
-  if (!software) return;
-  const REGSAM access = ViewAccess();
+  const std::vector<TVendorEntry>* vendors = Index().Vendors(root, ReadsView64(), IndexStop());
+  if (vendors == nullptr) return;
   const std::wstring basePath = JoinKeyPath(base, L"");
-  SubkeyNames names(software.get());
-  while (names.Next()) {
+  for (const TVendorEntry& vendor : *vendors) {
     if (StopRequested(*this)) return;
-    if (IsExcludedVendor(names.View())) continue;
-    std::wstring path = JoinKeyPath(basePath, names.View());
-    if (names.View() == Record().DisplayName) {  // exact, letter case included
-      AddKey(Category(category), root, names.View(), path);
+    const std::wstring path = JoinKeyPath(basePath, vendor.Name);
+    if (vendor.Name == Record().DisplayName) {  // exact, letter case included
+      AddKey(Category(category), root, vendor.Name, path);
       continue;
     }
-    if (UniqueKey vendor = OpenSubkey(software.get(), names.Name(), access))
-      RecordVendorValues(*this, root, vendor.get(), path);
+    // Every value of the vendor's subtree that names the install folder or something in it, key
+    // by key (a key's values before its subkeys). The scan stops, when asked to, at the next
+    // vendor key.
+    for (const TVendorEntry::Key& key : vendor.Keys) {
+      UniqueKey open;
+      for (const ValueEntry& value : key.Values) {
+        if (!MatchesSearchKeyAsFolder(value.Text, SearchKey())) continue;
+        if (!open) open = OpenKey(root, path + key.Path);
+        if (!open) break;
+        AddValue(value.Name, open.get(), root, nullptr, path + key.Path);
+      }
+    }
   }
 }
 
@@ -168,14 +146,14 @@ void TRegeditScanClasses::ScanClients() {
   UniqueKey clients = OpenKey(HKEY_LOCAL_MACHINE, kClients);
   if (!clients) return;
   const REGSAM access = ViewAccess();
-  SubkeyNames types(clients.get());
+  class_scan::SubkeyNames types(clients.get());
   while (types.Next()) {
     if (StopRequested(*this)) return;
     TRegeditItemGroup* group = AddLabelGroup(Category(ScanCategory::Clients), types.View());
     UniqueKey type = OpenSubkey(clients.get(), types.Name(), access);
     if (!type) continue;
     const std::wstring typePath = JoinKeyPath(kClients, types.View());
-    SubkeyNames names(type.get());
+    class_scan::SubkeyNames names(type.get());
     while (names.Next()) {
       if (StopRequested(*this)) return;
       UniqueKey client = OpenSubkey(type.get(), names.Name(), access);

@@ -15,6 +15,9 @@ if(WIN32)
     src/leftovers/scan_items.cpp
     src/leftovers/regedit_scan.cpp
     src/leftovers/scan_driver.cpp
+    src/leftovers/scan_index.cpp
+    src/leftovers/scan_index_read.cpp
+    src/leftovers/batch_scan.cpp
     src/leftovers/known_folders.cpp
     src/leftovers/safety_gate.cpp
     src/leftovers/leftover_deletion.cpp
@@ -23,6 +26,7 @@ if(WIN32)
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/leftovers/regedit_scan_test.cpp
+    tests/leftovers/batch_scan_test.cpp
     tests/leftovers/safety_gate_test.cpp
     tests/leftovers/leftover_deletion_test.cpp
   )

@@ -46,31 +46,28 @@ std::vector<std::wstring> ServiceDevices(HKEY enumKey) {
 }  // namespace
 
 void TRegeditScanClasses::ScanServices() {
-  UniqueKey services = OpenKey(HKEY_LOCAL_MACHINE, kServices);
-  if (!services) return;
+  const TKeyList* services = Index().Services(ReadsView64(), IndexStop());
+  if (services == nullptr) return;
+  UniqueKey servicesKey;  // opened at the first match: its device list is read from it
   std::vector<std::wstring> devices;
-  for (const std::wstring& name : SubkeyNames(services.get())) {
+  for (const TKeyValues& service : services->Keys) {
     if (Cancelled()) return;
     PumpMessages();
-    UniqueKey service = OpenSubkey(services.get(), name, ViewAccess());
-    if (!service) continue;
     // Only texts are looked at: the first string value naming the install folder decides.
-    bool matches = false;
-    for (const ValueEntry& value : ValueEntries(service.get())) {
-      if ((value.Type == REG_SZ || value.Type == REG_EXPAND_SZ) && !value.Text.empty() &&
-          MatchesSearchKey(value.Text, searchKey_)) {
-        matches = true;
-        break;
-      }
-    }
-    if (!matches) continue;
-    AddKey(Category(ScanCategory::Services), HKEY_LOCAL_MACHINE, name,
-           std::wstring(kServices) + L"\\" + name);
-    if (UniqueKey enumKey = OpenSubkey(service.get(), L"Enum", ViewAccess()))
+    if (std::none_of(service.Values.begin(), service.Values.end(), [&](const ValueEntry& value) {
+          return (value.Type == REG_SZ || value.Type == REG_EXPAND_SZ) && !value.Text.empty() &&
+                 MatchesSearchKey(value.Text, searchKey_);
+        }))
+      continue;
+    AddKey(Category(ScanCategory::Services), HKEY_LOCAL_MACHINE, service.Name,
+           std::wstring(kServices) + L"\\" + service.Name);
+    if (!servicesKey) servicesKey = OpenKey(HKEY_LOCAL_MACHINE, kServices);
+    if (!servicesKey) continue;
+    if (UniqueKey enumKey = OpenSubkey(servicesKey.get(), service.Name + L"\\Enum", ViewAccess()))
       for (std::wstring& device : ServiceDevices(enumKey.get()))
         devices.push_back(std::move(device));
   }
-  services.reset();
+  servicesKey.reset();
 
   // The devices' keys: Root\LEGACY_ACME\0000 records Enum\Root\LEGACY_ACME as LEGACY_ACME.
   for (const std::wstring& device : devices) {
@@ -117,23 +114,21 @@ void TRegeditScanClasses::ScanFirewall() {
 }
 
 void TRegeditScanClasses::ScanEventLog() {
-  for (const wchar_t* logName : {L"Application", L"System"}) {
+  for (const bool system : {false, true}) {
+    const wchar_t* logName = system ? L"System" : L"Application";
+    const TKeyList* log = Index().EventLogSources(system, ReadsView64(), IndexStop());
+    if (log == nullptr) return;
+    if (!log->Opened) continue;
     const std::wstring logPath = std::wstring(kEventLog) + logName;
-    UniqueKey log = OpenKey(HKEY_LOCAL_MACHINE, logPath);
-    if (!log) continue;
     TRegeditItemGroup* group = AddLabelGroup(Category(ScanCategory::EventLog), logName);
-    for (const std::wstring& source : SubkeyNames(log.get())) {
+    for (const TKeyValues& source : log->Keys) {
       if (Cancelled()) return;
       PumpMessages();
-      UniqueKey key = OpenSubkey(log.get(), source, ViewAccess());
-      if (!key) continue;
-      const std::vector<ValueEntry> values = ValueEntries(key.get());
-      key.reset();
       // A source of the program names one of its files, for instance in EventMessageFile.
-      if (std::any_of(values.begin(), values.end(), [&](const ValueEntry& value) {
+      if (std::any_of(source.Values.begin(), source.Values.end(), [&](const ValueEntry& value) {
             return !value.Text.empty() && MatchesSearchKey(value.Text, searchKey_);
           }))
-        AddKey(group->Children, HKEY_LOCAL_MACHINE, source, logPath + L"\\" + source);
+        AddKey(group->Children, HKEY_LOCAL_MACHINE, source.Name, logPath + L"\\" + source.Name);
     }
   }
 }

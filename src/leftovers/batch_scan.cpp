@@ -1,0 +1,50 @@
+#include "leftovers/batch_scan.h"
+
+#include <utility>
+
+#include "leftovers/regedit_scan.h"
+
+namespace tavik {
+
+bool TLeftoverBatch::ScanProgram(const TSoftInfo& record, bool filesOnly, HWND owner,
+                                 HIMAGELIST images, TShowRegInfoList& regs,
+                                 TFileInfoList& files) {
+  regs.clear();
+  files.clear();
+  // The scanner fills lists of its own: it empties the lists it was given when it goes.
+  TRegeditScanClasses scan;
+  scan.Init(nullptr, nullptr, owner, record, images);
+  scan.UseIndex(&index_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_.load()) return false;
+    running_ = &scan;
+  }
+  if (filesOnly) {
+    scan.ScanFilesOnly();
+  } else if (!record.IsToolbar || !record.UninstallString.empty()) {
+    scan.Scan();
+  } else {
+    scan.ScanToolbar(record.ToolbarCLSID);
+    if (!scan.Cancelled()) scan.ScanFilesOnly();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = nullptr;
+  }
+  // A Cancel that came between the registration and the scan's start is seen here.
+  const bool complete = !scan.WasCancelled() && !scan.Cancelled() && !cancelled_.load();
+  regs = std::move(scan.RegItems());
+  files = std::move(scan.FileItems());
+  scan.RegItems().clear();
+  scan.FileItems().clear();
+  return complete;
+}
+
+void TLeftoverBatch::Cancel() {
+  cancelled_.store(true);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (running_ != nullptr) running_->Cancel();
+}
+
+}  // namespace tavik
