@@ -2,8 +2,11 @@
 # Benchmark of the leftover scan: a scratch prefix with a synthetic registry of realistic size
 # (15,000 classes, 10,000 ProgIDs, 10,000 file types, 1,000 type libraries, 12,000 interfaces,
 # 500 services, 300 vendor keys); prints one TRegeditScanClasses::Scan of a program that owns
-# some of them beside a bare walk of the same keys (one run, ratio), and `reg query /s` of the
-# same areas. POPULATE=reg writes the registry through a .reg file and the 32-bit `regedit /s`
+# some of them beside a bare walk of the same keys (one run, ratio), then one scan, ten separate
+# scans of ten programs and a batch of the same ten (TLeftoverBatch: the big areas read once)
+# with `batch ratio: R` (the batch's time over one scan's, from the same run), and `reg query /s`
+# of the same areas. The measure exits non-zero when the batch gave any program other items than
+# its scan alone. POPULATE=reg writes the registry through a .reg file and the 32-bit `regedit /s`
 # instead of the registry calls (which are the default: about 3-5 s here, against 9 s).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "leftovers/regedit_scan.h"
+#include "leftovers/safety_gate.h"
 
 namespace tavik {
 
@@ -11,6 +12,8 @@ bool TLeftoverBatch::ScanProgram(const TSoftInfo& record, bool filesOnly, HWND o
                                  TFileInfoList& files) {
   regs.clear();
   files.clear();
+  if (!knownFolders_) knownFolders_ = SystemKnownFolders();
+  TKnownFoldersScope folders(*knownFolders_);
   // The scanner fills lists of its own: it empties the lists it was given when it goes.
   TRegeditScanClasses scan;
   scan.Init(nullptr, nullptr, owner, record, images);

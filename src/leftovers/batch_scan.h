@@ -19,6 +19,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "inventory/soft_info.h"
 #include "leftovers/scan_index.h"
@@ -45,6 +48,8 @@ class TLeftoverBatch {
 
  private:
   TScanIndex index_;
+  // The system's folders, which every scan asks for (its search key, its gate): read once.
+  std::optional<std::vector<std::wstring>> knownFolders_;
   std::mutex mutex_;                       // guards running_ against a Cancel from elsewhere
   TRegeditScanClasses* running_ = nullptr;
   std::atomic<bool> cancelled_{false};

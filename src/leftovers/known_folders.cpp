@@ -120,7 +120,20 @@ std::wstring NormalisedLongPath(const std::wstring& path) {
   return comparable;
 }
 
+namespace {
+// The list of the innermost TKnownFoldersScope of this thread, or null.
+thread_local const std::vector<std::wstring>* t_knownFolders = nullptr;
+}  // namespace
+
+TKnownFoldersScope::TKnownFoldersScope(const std::vector<std::wstring>& folders)
+    : previous_(t_knownFolders) {
+  t_knownFolders = &folders;
+}
+
+TKnownFoldersScope::~TKnownFoldersScope() { t_knownFolders = previous_; }
+
 std::vector<std::wstring> SystemKnownFolders() {
+  if (t_knownFolders != nullptr) return *t_knownFolders;
   std::vector<std::wstring> raw;
   // Every CSIDL the system answers.
   for (int csidl = 0; csidl < 0x80; ++csidl) raw.push_back(SpecialFolderPath(csidl));

@@ -92,6 +92,21 @@ std::wstring NormalisedLongPath(const std::wstring& path);
 // lists, and the Windows, system, WOW64, Sysnative, Program Files and Common Files folders.
 std::vector<std::wstring> SystemKnownFolders();
 
+// While one lives, SystemKnownFolders on its thread gives `folders` (a list it read before)
+// instead of asking the system again: the scans of a batch, each of which derives its search key
+// and makes its gate, ask for the folders once. The folders do not move while a batch is
+// scanned. Scopes nest; the innermost one answers.
+class TKnownFoldersScope {
+ public:
+  explicit TKnownFoldersScope(const std::vector<std::wstring>& folders);
+  ~TKnownFoldersScope();
+  TKnownFoldersScope(const TKnownFoldersScope&) = delete;
+  TKnownFoldersScope& operator=(const TKnownFoldersScope&) = delete;
+
+ private:
+  const std::vector<std::wstring>* previous_;
+};
+
 // Whether a folder on the way to the path is a junction or symbolic link, or the path is a file
 // that the system resolves to somewhere other than its folder's entry (a file link, which
 // deleting would delete elsewhere). A folder link at the end of the path is the item itself, which

@@ -9,6 +9,7 @@
 
 #include "leftovers/class_scan_fixtures.h"
 #include "leftovers/regedit_scan.h"
+#include "leftovers/safety_gate.h"
 
 namespace tavik {
 namespace {
@@ -236,6 +237,23 @@ TEST(BatchScan, IndexPartStoppedWhileReadingIsReadAgainWhole) {
   }
   // Read once: a later request does not read again (a stop test that always stops is not asked).
   EXPECT_EQ(index.ClassIds(false, [] { return true; }), again);
+}
+
+TEST(BatchScan, KnownFoldersScopeAnswersForItsLifetimeOnly) {
+  const std::vector<std::wstring> system = SystemKnownFolders();
+  ASSERT_FALSE(system.empty());
+  const std::vector<std::wstring> outer = {L"c:\\tavik scope outer"};
+  const std::vector<std::wstring> inner = {L"c:\\tavik scope inner", L"c:\\second"};
+  {
+    TKnownFoldersScope first(outer);
+    EXPECT_EQ(SystemKnownFolders(), outer);
+    {
+      TKnownFoldersScope second(inner);
+      EXPECT_EQ(SystemKnownFolders(), inner);
+    }
+    EXPECT_EQ(SystemKnownFolders(), outer);
+  }
+  EXPECT_EQ(SystemKnownFolders(), system);
 }
 
 }  // namespace

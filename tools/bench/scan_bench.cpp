@@ -4,7 +4,11 @@
 //   scan_bench measure [ROUNDS]  times TRegeditScanClasses::Scan of the program "Bench Target",
 //                                whose install folder owns some of the synthetic registrations,
 //                                beside a bare walk of the same areas (every key enumerated and
-//                                opened, each value read once), in one run, and prints the ratio
+//                                opened, each value read once), in one run, and prints the ratio;
+//                                then ten programs (Bench Target and nine of the synthetic
+//                                vendors) scanned one at a time and as one batch (TLeftoverBatch),
+//                                the batch's time over one scan's ("batch ratio"), and whether
+//                                the batch gave every program the items of its scan alone
 //   scan_bench clean             removes the synthetic registrations and folders
 // It prints figures and asserts nothing about time.
 //
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "leftovers/batch_scan.h"
 #include "leftovers/regedit_scan.h"
 #include "sys/text.h"
 
@@ -491,8 +496,7 @@ WalkCount BareWalk() {
 using tavik::bench::Median;
 using tavik::bench::Milliseconds;
 
-int Measure(int rounds) {
-  CoInitialize(nullptr);
+tavik::TSoftInfo TargetRecord() {
   tavik::TSoftInfo record;
   record.DisplayName = kTargetName;
   record.Publisher = kTargetPublisher;
@@ -501,24 +505,102 @@ int Measure(int rounds) {
   record.UninstallString = L"\"" + std::wstring(kTargetFolder) + L"\\uninst.exe\"";
   record.InstallLocation = kTargetFolder;
   record.Is64Bit = false;
+  return record;
+}
 
-  std::vector<double> scan, bare;
-  size_t registryItems = 0, fileItems = 0;
+// The batch: Bench Target and nine synthetic vendors' programs, whose folders own registrations
+// of every area too (every 400th class, ProgID, service ... lies in each).
+constexpr int kBatchSize = 10;
+std::vector<tavik::TSoftInfo> BatchRecords() {
+  std::vector<tavik::TSoftInfo> records = {TargetRecord()};
+  for (int i = 1; i < kBatchSize; ++i) {
+    const std::wstring vendor = Format(L"TavikBench Vendor %03d", i * 37);
+    tavik::TSoftInfo record;
+    record.DisplayName = vendor + L" Program";
+    record.Publisher = vendor;
+    record.RootKey = L"HKEY_LOCAL_MACHINE";
+    record.KeyPath =
+        L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + record.DisplayName;
+    record.InstallLocation = kVendorFolderPrefix + Format(L"%03d", i * 37);
+    record.UninstallString = L"\"" + record.InstallLocation + L"\\uninst.exe\"";
+    records.push_back(record);
+  }
+  return records;
+}
+
+struct ScanResult {
+  tavik::TShowRegInfoList registry;
+  tavik::TFileInfoList files;
+};
+
+bool SameItems(const ScanResult& a, const ScanResult& b) {
+  if (a.registry.size() != b.registry.size() || a.files.size() != b.files.size()) return false;
+  for (size_t i = 0; i < a.registry.size(); ++i) {
+    const tavik::TShowRegInfo &x = a.registry[i], &y = b.registry[i];
+    if (x.RootKey != y.RootKey || x.KeyPath != y.KeyPath || x.ValueName != y.ValueName ||
+        x.ValueData != y.ValueData || x.View64 != y.View64)
+      return false;
+  }
+  for (size_t i = 0; i < a.files.size(); ++i)
+    if (a.files[i].Path != b.files[i].Path || a.files[i].Kind != b.files[i].Kind ||
+        a.files[i].Size != b.files[i].Size)
+      return false;
+  return true;
+}
+
+ScanResult ScanAlone(const tavik::TSoftInfo& record) {
+  ScanResult result;
+  tavik::TRegeditScanClasses scanner;
+  scanner.Init(&result.registry, &result.files, nullptr, record, nullptr);
+  scanner.Scan();
+  ScanResult kept = result;  // the scanner empties its lists when it goes
+  return kept;
+}
+
+int Measure(int rounds) {
+  CoInitialize(nullptr);
+  const tavik::TSoftInfo record = TargetRecord();
+  const std::vector<tavik::TSoftInfo> batchRecords = BatchRecords();
+  // The vendors' install folders, made for the run when the prefix has none.
+  std::vector<std::wstring> made;
+  for (const tavik::TSoftInfo& program : batchRecords)
+    if (CreateDirectoryW(program.InstallLocation.c_str(), nullptr))
+      made.push_back(program.InstallLocation);
+
+  // One scan first, untimed: the first registry walk of a run also warms the server, which would
+  // flatter every later figure beside it.
+  ScanAlone(record);
+  std::vector<double> scan, bare, separate, batch;
+  size_t registryItems = 0, fileItems = 0, batchItems = 0;
+  bool identical = true;
   WalkCount walked;
   for (int round = 0; round < rounds; ++round) {
     // Alternate so that neither side always runs on a warmer server.
     scan.push_back(Milliseconds([&] {
-      tavik::TShowRegInfoList registry;
-      tavik::TFileInfoList files;
-      tavik::TRegeditScanClasses scanner;
-      scanner.Init(&registry, &files, nullptr, record, nullptr);
-      scanner.Scan();
-      registryItems = registry.size();
-      fileItems = files.size();
+      ScanResult result = ScanAlone(record);
+      registryItems = result.registry.size();
+      fileItems = result.files.size();
     }));
     bare.push_back(Milliseconds([&] { walked = BareWalk(); }));
+    std::vector<ScanResult> alone, together(batchRecords.size());
+    separate.push_back(Milliseconds([&] {
+      for (const tavik::TSoftInfo& program : batchRecords) alone.push_back(ScanAlone(program));
+    }));
+    batch.push_back(Milliseconds([&] {
+      tavik::TLeftoverBatch scans;
+      for (size_t i = 0; i < batchRecords.size(); ++i)
+        scans.ScanProgram(batchRecords[i], false, nullptr, nullptr, together[i].registry,
+                          together[i].files);
+    }));
+    batchItems = 0;
+    for (size_t i = 0; i < batchRecords.size(); ++i) {
+      batchItems += together[i].registry.size() + together[i].files.size();
+      identical = identical && SameItems(alone[i], together[i]);
+    }
   }
-  double s = Median(scan), b = Median(bare);
+  for (const std::wstring& folder : made) RemoveDirectoryW(folder.c_str());
+
+  double s = Median(scan), b = Median(bare), ten = Median(separate), all = Median(batch);
   std::printf("synthetic registry: %d classes, %d ProgIDs, %d file types, %d type libraries, "
               "%d interfaces, %d services, %d vendor keys\n",
               kClasses, kProgIds, kFileTypes, kTypeLibs, kInterfaces, kServices, kVendors);
@@ -528,8 +610,13 @@ int Measure(int rounds) {
   std::printf("TRegeditScanClasses::Scan: %.1f ms (median of %d)\n", s, rounds);
   std::printf("bare walk of the same areas: %.1f ms (median of %d)\n", b, rounds);
   std::printf("ratio: %.2f\n", s / b);
+  std::printf("one scan: %.1f ms\n", s);
+  std::printf("ten separate scans: %.1f ms (median of %d)\n", ten, rounds);
+  std::printf("batch of the same ten: %.1f ms (median of %d), %zu items, %s the separate scans'\n",
+              all, rounds, batchItems, identical ? "identical to" : "DIFFERENT from");
+  std::printf("batch ratio: %.2f\n", all / s);
   CoUninitialize();
-  return 0;
+  return identical ? 0 : 1;
 }
 
 }  // namespace
