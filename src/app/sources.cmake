@@ -116,7 +116,7 @@ if(WIN32)
            --gtest_filter=PowerScanEndToEnd.*:JournalEndToEnd.*)
   set_tests_properties(e2e.power_scan PROPERTIES
     TIMEOUT 600 RESOURCE_LOCK "wine_display;wine_registry"
-    DEPENDS "e2e.installers;e2e.leftover_scan;e2e.leftover_gate;e2e.uninstall_window;e2e.forced_window;e2e.cli.uninstall;e2e.cli.forced"
+    DEPENDS "e2e.installers;e2e.leftover_scan;e2e.leftover_gate;e2e.batch_scan;e2e.uninstall_window;e2e.forced_window;e2e.cli.uninstall;e2e.cli.forced"
     ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
 endif()
 if(WIN32)

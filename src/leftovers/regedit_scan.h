@@ -2,6 +2,10 @@
 // order and then the file-system scan, appending what it finds to two caller-owned result lists
 // in the order the leftover tree shows them. Each area records into its own category; a category
 // (and each group below it) records a key name once. The scan only reads.
+//
+// The big areas (every class identifier, class, interface, service ...) are matched against a
+// TScanIndex: the scan's own, read as the areas ask for it, or a batch's (TLeftoverBatch), read
+// once for all the batch's programs. Keys a program owns are read again when they are recorded.
 #pragma once
 
 #include <windows.h>

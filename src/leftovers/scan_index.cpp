@@ -1,5 +1,7 @@
 #include "leftovers/scan_index.h"
 
+#include <unordered_map>
+
 #include "leftovers/scan_index_read.h"
 #include "leftovers/scan_rules.h"
 #include "sys/handles.h"
@@ -10,8 +12,7 @@ namespace tavik {
 namespace {
 
 constexpr wchar_t kClsids[] = L"SOFTWARE\\Classes\\CLSID";
-constexpr wchar_t kMachineClasses[] = L"Software\\Classes";
-constexpr wchar_t kUserClasses[] = L"Software\\Classes";
+constexpr wchar_t kClasses[] = L"Software\\Classes";  // below HKCU or HKLM
 constexpr wchar_t kInterfaces[] = L"SOFTWARE\\Classes\\Interface";
 constexpr wchar_t kTypeLibs[] = L"SOFTWARE\\Classes\\TypeLib";
 constexpr wchar_t kAppIds[] = L"SOFTWARE\\Classes\\AppID";
@@ -86,7 +87,7 @@ const std::vector<TClassEntry>* TScanIndex::Classes(HKEY root, bool view64,
                                                     const StopTest& stop) {
   const int slot = RootSlot(root);
   return ReadOnce(ViewOf(view64).classes[slot], [&](std::vector<TClassEntry>& part) {
-    UniqueKey key = Open(root, slot == 0 ? kUserClasses : kMachineClasses, view64);
+    UniqueKey key = Open(root, kClasses, view64);
     return !key || scan_index::ReadClasses(key.get(), Access(view64), stop, part);
   });
 }
@@ -98,7 +99,7 @@ const std::vector<std::optional<std::wstring>>* TScanIndex::FileTypeClasses(
   const int slot = RootSlot(root);
   return ReadOnce(ViewOf(view64).fileTypes[slot],
                   [&](std::vector<std::optional<std::wstring>>& part) {
-                    UniqueKey key = Open(root, slot == 0 ? kUserClasses : kMachineClasses, view64);
+                    UniqueKey key = Open(root, kClasses, view64);
                     if (!key) {
                       part.assign(classes->size(), std::nullopt);
                       return true;

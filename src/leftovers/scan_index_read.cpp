@@ -31,6 +31,7 @@ namespace scan_index {
 
 namespace {
 
+// Keys below SOFTWARE that belong to the system or to many programs; never searched.
 constexpr const wchar_t* kVendorExclusions[] = {L"classes", L"clients", L"intel",
                                                 L"imgBurn", L"caphyou", L"cddb",
                                                 L"Microsoft", L"Wow6432Node"};
@@ -85,13 +86,13 @@ void ReadVendorKeys(HKEY key, REGSAM access, std::wstring& path,
   }
 }
 
-}  // namespace
-
 bool IsExcludedVendor(std::wstring_view name) {
   for (const wchar_t* excluded : kVendorExclusions)
     if (EqualsIgnoreCase(name, excluded)) return true;
   return false;
 }
+
+}  // namespace
 
 bool ReadClassIds(HKEY clsids, REGSAM access, const TScanIndex::StopTest& stop,
                   std::vector<TClassIdEntry>& out) {

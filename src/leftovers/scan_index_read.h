@@ -29,7 +29,4 @@ bool ReadKeyValues(HKEY parent, REGSAM access, const TScanIndex::StopTest& stop,
 bool ReadVendors(HKEY software, REGSAM access, const TScanIndex::StopTest& stop,
                  std::vector<TVendorEntry>& out);
 
-// Vendor keys that belong to the system or to many programs; never searched.
-bool IsExcludedVendor(std::wstring_view name);
-
 }  // namespace tavik::scan_index
