@@ -143,6 +143,25 @@ class BatchScanTest(unittest.TestCase):
         self.assertNotEqual(thumbnailer, [], "the thumbnailer's class is not found")
         self.assert_batch_as_alone(self.installed)
 
+    def test_command_lines_that_name_no_batch_are_refused(self):
+        saved = wine_tools.windows_path(self.saved)
+        index = str(self.index["Prismfold Helper"])
+        cases = [
+            [],                                                   # nothing named
+            ["--record", saved],                                  # a saved list without --index
+            ["--record", saved, "--name", "Prismfold Helper", "--index", index],
+            ["--file", r"C:\x\y.exe", "--index", index],        # a file is scanned alone
+            ["--file", r"C:\x\y.exe", "--file", r"C:\x\z.exe"],
+            ["--record", saved, "--record", saved, "--index", index],
+            ["--index"],                                          # an option without its value
+            ["--json=yes", "--index", index],
+        ]
+        for arguments in cases:
+            with self.subTest(arguments=arguments):
+                result = scan_test.cli("scan", *arguments)
+                self.assertEqual(result.returncode, 2, result.stderr.decode(errors="replace"))
+                self.assertEqual(result.stdout, b"")
+
     def test_saved_records_after_their_uninstallers_scanned_as_a_batch(self):
         for name in ("Tessellate Studio", "Quillmark Draft"):
             self.assertGreater(len(self.after["alone"][name]["registry"]), 0, name)
