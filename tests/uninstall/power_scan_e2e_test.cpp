@@ -226,6 +226,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
     heldPath = nodes[size_t(shortcut)];
     held = CreateFileW(heldPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                        nullptr);
+    if (held == INVALID_HANDLE_VALUE)
+      failures.push_back(L"the shortcut could not be held open: error " +
+                         std::to_wstring(GetLastError()));
     PostMessageW(deleteButton, BM_CLICK, 0, 0);
     HWND box = nullptr;
     for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10))
