@@ -17,6 +17,8 @@ int InfoCommand(const std::vector<std::wstring>& args);
 int RemoveEntryCommand(const std::vector<std::wstring>& args);
 int ScanCommand(const std::vector<std::wstring>& args);
 int DeleteCommand(const std::vector<std::wstring>& args);
+int RestoreCommand(const std::vector<std::wstring>& args);
+int RunsCommand(const std::vector<std::wstring>& args);
 int UninstallCommand(const std::vector<std::wstring>& args);
 int ForcedCommand(const std::vector<std::wstring>& args);
 int ExportCommand(const std::vector<std::wstring>& args);

@@ -23,6 +23,7 @@
 #include "logs/log_blocks.h"
 #include "logs/uninstall_log.h"
 #include "sys/file_read.h"
+#include "undo/undo_runs.h"
 
 namespace tavik::cli {
 
@@ -162,8 +163,12 @@ const wchar_t* OutcomeName(TDeletionOutcome outcome) {
 // that were handled.
 std::vector<std::wstring> LogLines(const SavedScan& scan, const std::vector<size_t>& chosen,
                                    const std::vector<TDeletionItem>& items,
-                                   const std::vector<TDeletionResult>& results) {
+                                   const std::vector<TDeletionResult>& results,
+                                   const TUndoRun& undo) {
   TLeftoverLogEntry entry;
+  entry.UndoRun = undo.Id();
+  entry.BackupFile = undo.BackupFile();
+  entry.QuarantineFolder = undo.QuarantineFolder();
   const std::wstring name = scan.owner ? scan.owner->DisplayName : std::wstring();
   entry.NodeText = name + L"(" + CountText(scan.items.size()) + L")";
   entry.DateText = LogDateTextNow();
@@ -209,7 +214,9 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
 
   g_cancel.store(false);
   SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
+  TUndoRun undo(UndoRoot(), L"tavik-cli delete");
   TDeletionHooks hooks;
+  hooks.Undo = &undo;
   hooks.Cancel = &g_cancel;
   const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
   SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
@@ -225,7 +232,7 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
 
   // A cancelled deletion leaves the log alone, as the window does.
   bool logged = true;
-  if (!cancelled) logged = WriteUninstallLog(LogLines(scan, chosen, items, results));
+  if (!cancelled) logged = WriteUninstallLog(LogLines(scan, chosen, items, results, undo));
 
   if (parsed->Has(L"--json")) {
     JsonWriter json;
@@ -247,6 +254,7 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
     json.Key("refused"); json.Integer(int64_t(refused));
     json.Key("failed"); json.Integer(int64_t(failed));
     json.Key("cancelled"); json.Boolean(cancelled);
+    json.Key("undo"); json.String(undo.Id());
     json.EndObject();
     WriteOutUtf8(json.Text() + "\n");
   } else {
@@ -264,6 +272,8 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
     text += std::to_wstring(deleted) + L" deleted, " + std::to_wstring(scheduled) +
             L" scheduled for the next start, " + std::to_wstring(refused) + L" refused, " +
             std::to_wstring(failed) + L" failed\n";
+    if (!undo.Id().empty())
+      text += L"Undo:" + undo.Id() + L" (tavik-cli restore --run " + undo.Id() + L")\n";
     WriteOut(text);
   }
   if (cancelled) {

@@ -8,6 +8,8 @@
 //                  | --journal ID) [--json]
 //   tavik-cli journal [--json]
 //   tavik-cli delete --scan FILE [--items all|N,M,...] [--json]
+//   tavik-cli restore --run ID [--json]
+//   tavik-cli runs [--json]
 //   tavik-cli uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]
 //                       [--json]
 //   tavik-cli forced --file PATH [--quiet] [--no-restore-point] [--no-backup] [--json]
@@ -70,7 +72,13 @@ constexpr wchar_t kUsage[] =
     L"                            the safety gate refuses, registry items and files first, then\n"
     L"                            folders, a file in use at the next start, and the same block in\n"
     L"                            the uninstall log; prints each item's outcome; exit code 1 when\n"
-    L"                            anything failed\n"
+    L"                            anything failed; what goes is kept in an undo run (its id is\n"
+    L"                            printed) so that \"restore\" can put it back\n"
+    L"  restore --run ID [--json] puts back what the deletion of undo run ID kept: registry\n"
+    L"                            keys and values in their views, files and folders; anything\n"
+    L"                            that exists again is left alone and reported as a conflict;\n"
+    L"                            exit code 1 when anything conflicted or failed\n"
+    L"  runs [--json]             lists the undo runs: id, time, operation, item counts, size\n"
     L"  uninstall (--index N | --name NAME)... [--quiet] [--no-restore-point] [--no-backup]\n"
     L"            [--json]        runs the programs' own uninstallers one after the other, each\n"
     L"                            waited for until its whole process tree has ended, after one\n"
@@ -107,6 +115,8 @@ int Run(const std::vector<std::wstring>& arguments) {
   if (command == L"remove-entry") return RemoveEntryCommand(rest);
   if (command == L"scan") return ScanCommand(rest);
   if (command == L"delete") return DeleteCommand(rest);
+  if (command == L"restore") return RestoreCommand(rest);
+  if (command == L"runs") return RunsCommand(rest);
   if (command == L"uninstall") return UninstallCommand(rest);
   if (command == L"forced") return ForcedCommand(rest);
   if (command == L"export") return ExportCommand(rest);

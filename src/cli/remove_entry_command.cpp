@@ -1,5 +1,6 @@
 // tavik-cli remove-entry --index N: deletes the uninstall entry of record N from the registry
-// (its key with every subkey, in the record's view) and says what it did.
+// (its key with every subkey, in the record's view) and says what it did; the key is kept in an
+// undo run first, whose id it prints ("Undo:<id>") for `tavik-cli restore --run`.
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -38,7 +39,8 @@ int RemoveEntryCommand(const std::vector<std::wstring>& args) {
     WriteError(L"tavik-cli: remove-entry: " + what + L" is hidden; nothing removed\n");
     return kFailed;
   }
-  if (!inventory.RemoveEntry(n)) {
+  std::wstring undoRun;
+  if (!inventory.RemoveEntry(n, &undoRun)) {
     WriteError(L"tavik-cli: remove-entry: the uninstall entry of " + what +
                (record.KeyPath.empty() ? L" has no registry key"
                                        : L" was not removed: " + key) +
@@ -47,6 +49,8 @@ int RemoveEntryCommand(const std::vector<std::wstring>& args) {
   }
   WriteOut(L"Removed the uninstall entry of " + what + L": " + key +
            (record.Is64Bit ? L" (64-bit view)" : L"") + L"\n");
+  if (!undoRun.empty())
+    WriteOut(L"Undo:" + undoRun + L" (tavik-cli restore --run " + undoRun + L")\n");
   return 0;
 }
 

@@ -21,6 +21,8 @@ if(WIN32)
     src/cli/remove_entry_command.cpp
     src/cli/scan_command.cpp
     src/cli/delete_command.cpp
+    src/cli/restore_command.cpp
+    src/cli/runs_command.cpp
     src/cli/export_command.cpp
     src/cli/uninstall_run.cpp
     src/cli/uninstall_command.cpp
@@ -40,6 +42,11 @@ if(WIN32)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/export_hand_over_test.py
             --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
   set_tests_properties(wine.cli.export_hand_over PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
+  # tavik-cli delete into an undo run, runs, restore with a conflict, remove-entry and its restore.
+  add_test(NAME wine.cli.undo
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/undo_test.py
+            --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.cli.undo PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300)
   # tavik-cli uninstall of the real demo programs, from a script.
   add_test(NAME e2e.cli.uninstall
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/uninstall_test.py

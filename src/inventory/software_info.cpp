@@ -5,7 +5,10 @@
 #include "inventory/software_cache_file.h"
 #include "sys/locale.h"
 #include "sys/registry.h"
+#include "sys/registry_text.h"
 #include "sys/text.h"
+#include "undo/undo_run.h"
+#include "undo/undo_runs.h"
 
 namespace tavik {
 
@@ -68,7 +71,8 @@ void TSoftwareInfo::Refresh() {
   analysisThread_->StartPass();
 }
 
-bool TSoftwareInfo::RemoveEntry(size_t index) {
+bool TSoftwareInfo::RemoveEntry(size_t index, std::wstring* undoRun,
+                                const std::wstring& undoRoot) {
   if (index >= records_.size() || records_[index]->Hidden) return false;
   const TSoftInfo& record = *records_[index];
   if (!IsEntryBelowUninstallKey(record.KeyPath)) return false;
@@ -76,7 +80,17 @@ bool TSoftwareInfo::RemoveEntry(size_t index) {
   // record that then cannot be hidden.
   const bool wasRunning = !analysisThread_->Idle();
   if (!StopAnalysis()) return false;
-  const bool removed = DeleteRegKeyByName(record.RootKey, record.KeyPath, record.Is64Bit);
+  TUndoRun undo(undoRoot.empty() ? UndoRoot() : undoRoot, L"Remove Entry");
+  const TKeepResult kept = undo.KeepRegistryKey(RootKeyFromName(record.RootKey),
+                                                std::wstring(RelativeKeyPath(record.KeyPath)),
+                                                record.Is64Bit);
+  bool removed = false;
+  if (kept.outcome != TKeepResult::Outcome::Failed) {
+    removed = DeleteRegKeyByName(record.RootKey, record.KeyPath, record.Is64Bit);
+    if (kept.outcome == TKeepResult::Outcome::Kept)
+      undo.Settle(kept.entry, removed ? TUndoItem::State::Kept : TUndoItem::State::NotDeleted);
+  }
+  if (undoRun != nullptr) *undoRun = undo.Id();
   if (removed) records_[index]->Hidden = true;
   if (wasRunning) analysisThread_->StartPass();
   return removed;

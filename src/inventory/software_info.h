@@ -53,7 +53,11 @@ class TSoftwareInfo {
   // of its own below the Uninstall key, or a key that cannot be deleted; the record then stays.
   // A running pass is stopped first and started again afterwards; when it cannot be waited for,
   // nothing is deleted and the result is false.
-  bool RemoveEntry(size_t index);
+  // The key is first kept in an undo run in `undoRoot` (undo_run.h; UndoRoot() when empty), so
+  // that it can be put back; a key that cannot be read whole is not deleted. `undoRun` receives
+  // the run's id (empty when nothing was kept).
+  bool RemoveEntry(size_t index, std::wstring* undoRun = nullptr,
+                   const std::wstring& undoRoot = std::wstring());
   // Fills the visible records from the software cache (entries whose digest matches). Nothing is
   // filled when a running pass cannot be waited for.
   void ApplyCache();

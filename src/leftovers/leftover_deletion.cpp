@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 
 #include "leftovers/safety_gate.h"
 #include "leftovers/scan_rules.h"
@@ -57,24 +58,54 @@ int KeyPresence(HKEY root, const std::wstring& path, bool view64, DWORD& error) 
   return -1;
 }
 
-TDeletionResult DeleteKeyItem(const TDeletionItem& item) {
+// The undo run's verdict before a registry item goes: nullopt to go on (with `entry` set when
+// the item was kept), or the result that ends the item.
+std::optional<TDeletionResult> KeepFirst(TUndoRun* undo, const TKeepResult& kept,
+                                         std::optional<size_t>& entry) {
+  if (undo == nullptr) return std::nullopt;
+  switch (kept.outcome) {
+    case TKeepResult::Outcome::Kept: entry = kept.entry; return std::nullopt;
+    case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
+    case TKeepResult::Outcome::InUse:
+    case TKeepResult::Outcome::Failed: break;
+  }
+  return Outcome(TDeletionOutcome::Failed, kept.error,
+                 L"not deleted: " + kept.reason +
+                     (kept.error != 0 ? L" (" + ErrorText(kept.error) + L")" : std::wstring()));
+}
+
+void Settle(TUndoRun* undo, const std::optional<size_t>& entry, const TDeletionResult& result) {
+  if (undo == nullptr || !entry) return;
+  undo->Settle(*entry, result.outcome == TDeletionOutcome::Deleted ? TUndoItem::State::Kept
+                                                                   : TUndoItem::State::NotDeleted);
+}
+
+TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
   DWORD error = 0;
   const int before = KeyPresence(root, path, item.View64, error);
   if (before == 0) return Outcome(TDeletionOutcome::AlreadyGone);
   if (before < 0) return FailedWith(error);
+  std::optional<size_t> entry;
+  if (undo != nullptr) {
+    if (auto stop = KeepFirst(undo, undo->KeepRegistryKey(root, path, item.View64), entry))
+      return *stop;
+  }
   SetLastError(0);
   const bool deleted = DeleteRegKey(root, path, item.View64);
   const DWORD deleteError = deleted ? 0 : GetLastError();
   // Only a key that is not there any more counts as deleted.
   const int after = KeyPresence(root, path, item.View64, error);
-  if (after == 0) return Outcome(TDeletionOutcome::Deleted);
-  if (deleteError != 0) return FailedWith(deleteError);
-  return FailedWith(error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
+  TDeletionResult result = FailedWith(deleteError != 0 ? deleteError
+                                      : error != 0     ? error
+                                                       : DWORD(ERROR_ACCESS_DENIED));
+  if (after == 0) result = Outcome(TDeletionOutcome::Deleted);
+  Settle(undo, entry, result);
+  return result;
 }
 
-TDeletionResult DeleteValueItem(const TDeletionItem& item) {
+TDeletionResult DeleteValueItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
   UniqueKey key;
@@ -85,15 +116,42 @@ TDeletionResult DeleteValueItem(const TDeletionItem& item) {
   status = RegQueryValueExW(key.get(), item.ValueName.c_str(), nullptr, nullptr, nullptr, nullptr);
   if (status == ERROR_FILE_NOT_FOUND) return Outcome(TDeletionOutcome::AlreadyGone);
   key.reset();
+  std::optional<size_t> entry;
+  if (undo != nullptr) {
+    if (auto stop = KeepFirst(
+            undo, undo->KeepRegistryValue(root, path, item.ValueName, item.View64), entry))
+      return *stop;
+  }
   SetLastError(0);
+  TDeletionResult result = Outcome(TDeletionOutcome::Deleted);
   if (!DeleteRegValue(root, path, item.ValueName, item.View64)) {
     const DWORD error = GetLastError();
-    return FailedWith(error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
+    result = FailedWith(error != 0 ? error : DWORD(ERROR_ACCESS_DENIED));
   }
-  return Outcome(TDeletionOutcome::Deleted);
+  Settle(undo, entry, result);
+  return result;
 }
 
-TDeletionResult DeleteFileItem(const TDeletionItem& item) {
+// Files and folders with an undo run: moved into its quarantine. A file in use goes at the next
+// start, as without a run, and is not kept.
+TDeletionResult MoveAway(const TDeletionItem& item, TUndoRun& undo) {
+  const TKeepResult kept = undo.MovePathAway(item.Path);
+  switch (kept.outcome) {
+    case TKeepResult::Outcome::Kept: return Outcome(TDeletionOutcome::Deleted);
+    case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
+    case TKeepResult::Outcome::InUse:
+      if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
+        return Outcome(TDeletionOutcome::ScheduledAtRestart, kept.error, ErrorText(kept.error));
+      undo.Settle(kept.entry, TUndoItem::State::NotDeleted);
+      return FailedWith(kept.error);
+    case TKeepResult::Outcome::Failed: break;
+  }
+  return Outcome(TDeletionOutcome::Failed, kept.error,
+                 kept.reason + (kept.error != 0 ? L" (" + ErrorText(kept.error) + L")"
+                                                : std::wstring()));
+}
+
+TDeletionResult DeleteFileItem(const TDeletionItem& item, TUndoRun* undo) {
   const DWORD attributes = GetFileAttributesW(item.Path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -103,6 +161,7 @@ TDeletionResult DeleteFileItem(const TDeletionItem& item) {
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     return Outcome(TDeletionOutcome::Refused, 0, L"a folder, not a file");
+  if (undo != nullptr) return MoveAway(item, *undo);
   if (attributes & FILE_ATTRIBUTE_READONLY)
     SetFileAttributesW(item.Path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
   if (DeleteFileW(item.Path.c_str())) return Outcome(TDeletionOutcome::Deleted);
@@ -115,7 +174,7 @@ TDeletionResult DeleteFileItem(const TDeletionItem& item) {
   return FailedWith(error);
 }
 
-TDeletionResult DeleteFolderItem(const TDeletionItem& item) {
+TDeletionResult DeleteFolderItem(const TDeletionItem& item, TUndoRun* undo) {
   const DWORD attributes = GetFileAttributesW(item.Path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -125,6 +184,7 @@ TDeletionResult DeleteFolderItem(const TDeletionItem& item) {
   }
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return Outcome(TDeletionOutcome::Refused, 0, L"a file, not a folder");
+  if (undo != nullptr) return MoveAway(item, *undo);
   if (DeleteFolderTree(item.Path)) return Outcome(TDeletionOutcome::Deleted);
   const DWORD error = GetLastError();
   return FailedWith(error != 0 ? error : DWORD(ERROR_DIR_NOT_EMPTY));
@@ -155,12 +215,12 @@ TGateVerdict Ask(const TSafetyGate& gate, const TDeletionItem& item) {
   return {TGateVerdict::Kind::BadPath, L"an unknown kind of item"};
 }
 
-TDeletionResult DeleteOne(const TDeletionItem& item) {
+TDeletionResult DeleteOne(const TDeletionItem& item, TUndoRun* undo) {
   switch (item.kind) {
-    case Kind::RegistryKey: return DeleteKeyItem(item);
-    case Kind::RegistryValue: return DeleteValueItem(item);
-    case Kind::File: return DeleteFileItem(item);
-    case Kind::Folder: return DeleteFolderItem(item);
+    case Kind::RegistryKey: return DeleteKeyItem(item, undo);
+    case Kind::RegistryValue: return DeleteValueItem(item, undo);
+    case Kind::File: return DeleteFileItem(item, undo);
+    case Kind::Folder: return DeleteFolderItem(item, undo);
   }
   return Outcome(TDeletionOutcome::Refused, 0, L"an unknown kind of item");
 }
@@ -214,7 +274,7 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
       ++done;
       const TGateVerdict verdict = Ask(gates.For(item.Owner), item);
       results[i] = verdict.Allowed()
-                       ? DeleteOne(item)
+                       ? DeleteOne(item, hooks.Undo)
                        : Outcome(TDeletionOutcome::Refused, 0, verdict.reason);
     }
   }

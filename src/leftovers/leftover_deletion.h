@@ -19,6 +19,11 @@
 //   error is Failed with the system's error code; the gate's refusal is Refused with its reason.
 // - Registry items are deleted in their own view (TDeletionItem::View64, the scanner's view of the
 //   item), not in the owner record's.
+// - With Hooks.Undo, what goes is kept so that it can be put back (undo_run.h): a registry item
+//   is exported to the run's backup first, and one that cannot be read whole is not deleted
+//   (Failed); files and folders are moved into the run's quarantine instead of being deleted (a
+//   file in use still goes at the next start, and is not kept). Without it, items are deleted
+//   for good.
 // - Nothing here throws; hooks must not throw either.
 #pragma once
 
@@ -33,6 +38,7 @@
 #include "inventory/soft_info.h"
 #include "leftovers/scan_items.h"
 #include "logs/log_blocks.h"
+#include "undo/undo_run.h"
 
 namespace tavik {
 
@@ -85,6 +91,8 @@ struct TDeletionHooks {
   const std::atomic<bool>* Cancel = nullptr;
   // Called before each item (DispatchPendingMessages in the window).
   std::function<void()> Pump;
+  // The run that keeps what goes; null deletes for good.
+  TUndoRun* Undo = nullptr;
 };
 
 std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& items,

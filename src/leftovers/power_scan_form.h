@@ -43,6 +43,7 @@ inline constexpr wchar_t kPowerScanWindowClass[] = L"TPowerScan_Form";
 struct TPowerScanOptions {
   bool showMessages = true;  // false: the question answers Yes; texts are only recorded
   std::wstring logFolder;    // empty: the program's log folder
+  std::wstring undoRoot;     // empty: the program's undo runs (UndoRoot())
 };
 
 // What an item node carries.

@@ -7,6 +7,7 @@
 #include "logs/log_blocks.h"
 #include "logs/uninstall_log.h"
 #include "sys/text.h"
+#include "undo/undo_runs.h"
 
 namespace tavik {
 
@@ -100,7 +101,10 @@ void TPowerScan_Form::DeleteChecked() {
     itemNodes.push_back(node);
   }
 
+  // What goes is kept so that it can be put back (tavik-cli restore, the log manager).
+  TUndoRun undo(options_.undoRoot.empty() ? UndoRoot() : options_.undoRoot, L"Powerful Scan");
   TDeletionHooks hooks;
+  hooks.Undo = &undo;
   hooks.Cancel = &cancelled_;
   hooks.Pump = [] { DispatchPendingMessages(); };
   const std::wstring deleting = Message(L"M_Deleting") + L" :";
@@ -122,6 +126,9 @@ void TPowerScan_Form::DeleteChecked() {
       entry.Option = Message(L"M_PowerfulScan");
       entry.DateLabel = Message(L"M_DateTime");
       entry.DateText = LogDateTextNow();
+      entry.UndoRun = undo.Id();
+      entry.BackupFile = undo.BackupFile();
+      entry.QuarantineFolder = undo.QuarantineFolder();
       for (int branch : checks_.Children(program)) {
         TDeletedGroup group;
         group.Text = NodeText(branch);

@@ -72,6 +72,11 @@ std::vector<std::wstring> LeftoverBlockLines(const TLeftoverLogEntry& entry) {
   std::vector<std::wstring> lines = {L"[" + UpToParenthesis(entry.NodeText) + L"]",
                                      entry.OptionLabel + L":" + entry.Option,
                                      entry.DateLabel + L":" + entry.DateText};
+  if (!entry.UndoRun.empty()) {
+    lines.push_back(L"Undo:" + entry.UndoRun);
+    lines.push_back(L"Backup:" + entry.BackupFile);
+    lines.push_back(L"Quarantine:" + entry.QuarantineFolder);
+  }
   for (const TDeletedGroup& group : entry.Groups) {
     lines.push_back(L"");
     lines.push_back(L"------" + UpToParenthesis(group.Text) + L"------");

@@ -75,6 +75,11 @@ struct TLeftoverLogEntry {
   std::wstring Option = L"Powerful Scan";
   std::wstring DateLabel = L"Date";
   std::wstring DateText;
+  // The undo run that kept what went (empty when nothing was kept), its backup file and its
+  // quarantine folder.
+  std::wstring UndoRun;
+  std::wstring BackupFile;
+  std::wstring QuarantineFolder;
   std::vector<TDeletedGroup> Groups;
 };
 
@@ -83,7 +88,8 @@ struct TLeftoverLogEntry {
 // instead of "Deleted", followed by " (" reason ")" when there is a reason.
 std::wstring DeletedItemLine(const TDeletedItem& item);
 
-// "[" node text up to its first "(" "]", option label ":" option, date label ":" date; then for
+// "[" node text up to its first "(" "]", option label ":" option, date label ":" date; when an
+// undo run kept the items, "Undo:" run id, "Backup:" backup file and "Quarantine:" folder; then for
 // every group an empty line, "------" group text up to its first "(" "------" and one line per
 // item; then an empty line. A group without items still shows its line.
 std::vector<std::wstring> LeftoverBlockLines(const TLeftoverLogEntry& entry);

@@ -238,8 +238,12 @@ class CategoryRows(unittest.TestCase):
         orbit = by_key["TavikCli Orbit"]
         status, out, err = cli("remove-entry", "--index", str(orbit["Index"]))
         self.assertEqual(status, 0, err)
-        self.assertEqual(out, "Removed the uninstall entry of record %d (TavikCli Orbit): "
-                              "HKEY_CURRENT_USER%s\\TavikCli Orbit\n" % (orbit["Index"], KEY_PATH))
+        lines = out.split("\n")
+        self.assertEqual(lines[0], "Removed the uninstall entry of record %d (TavikCli Orbit): "
+                                   "HKEY_CURRENT_USER%s\\TavikCli Orbit" % (orbit["Index"], KEY_PATH))
+        # The key was kept in an undo run first, which the output names.
+        self.assertRegex(lines[1], r"^Undo:\d{8}-\d{6}(-\d+)? \(tavik-cli restore --run ")
+        self.assertEqual(lines[2:], [""])
         self.assertFalse(key_exists("TavikCli Orbit"))
         self.assertTrue(os.path.isdir(host_path(FOLDER + r"\Orbit")), "the program stays")
 

@@ -73,6 +73,7 @@ class PowerScanWindow : public ::testing::Test {
     TPowerScanOptions options;
     options.showMessages = false;
     options.logFolder = logs_.Path();
+    options.undoRoot = logs_.Path() + L"\\Undo";
     form_ = std::make_unique<TPowerScan_Form>(options);
     EXPECT_TRUE(form_->Create(nullptr));
   }
@@ -254,20 +255,30 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   const Lines log = ReadLog(LogFileIn(logs_.Path()));
   ASSERT_GE(log.size(), 7u);
   const Lines block(log.begin() + 7, log.end());
-  ASSERT_EQ(block.size(), 12u);
+  ASSERT_EQ(block.size(), 15u);
   EXPECT_EQ(block[0], L"[Acme Tool ]") << "cut before the name's own \"(\"";
   EXPECT_EQ(block[1], L"Operation:Powerful Scan");
   EXPECT_EQ(block[2].rfind(L"Date:", 0), 0u);
-  EXPECT_EQ(block[3], L"");
-  EXPECT_EQ(block[4], L"------Registry------");
-  EXPECT_EQ(block[5], L"Deleted Registry Value HKEY_CURRENT_USER\\" + key_.Path() +
-                          L" | Default - default data");
+  // The run that keeps what went, so the log tells that it can be undone.
+  ASSERT_EQ(block[3].rfind(L"Undo:", 0), 0u);
+  const std::wstring run = logs_.Path() + L"\\Undo\\" + block[3].substr(5);
+  EXPECT_EQ(block[4], L"Backup:" + run + L"\\Backup.reg");
+  EXPECT_EQ(block[5], L"Quarantine:" + run + L"\\Files");
   EXPECT_EQ(block[6], L"");
-  EXPECT_EQ(block[7], L"------File------");
-  EXPECT_EQ(block[8], L"Deleted File " + folder_.Path() + L"\\acme.exe");
-  EXPECT_EQ(block[9], L"Deleted File " + folder_.Path() + L"\\acme.dll");
-  EXPECT_EQ(block[10], L"Deleted Folder " + folder_.Path() + L"\\Data");
-  EXPECT_EQ(block[11], L"");
+  EXPECT_EQ(block[7], L"------Registry------");
+  EXPECT_EQ(block[8], L"Deleted Registry Value HKEY_CURRENT_USER\\" + key_.Path() +
+                          L" | Default - default data");
+  EXPECT_EQ(block[9], L"");
+  EXPECT_EQ(block[10], L"------File------");
+  EXPECT_EQ(block[11], L"Deleted File " + folder_.Path() + L"\\acme.exe");
+  EXPECT_EQ(block[12], L"Deleted File " + folder_.Path() + L"\\acme.dll");
+  EXPECT_EQ(block[13], L"Deleted Folder " + folder_.Path() + L"\\Data");
+  EXPECT_EQ(block[14], L"");
+  // What went is in the run: acme.dll and the Data folder in the quarantine, acme.exe (in use)
+  // nowhere.
+  EXPECT_TRUE(Exists(run + L"\\Files\\2\\acme.dll"));
+  EXPECT_TRUE(Exists(run + L"\\Files\\3\\Data"));
+  EXPECT_TRUE(Exists(run + L"\\Backup.reg"));
 }
 
 }  // namespace

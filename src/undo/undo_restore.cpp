@@ -1,0 +1,257 @@
+#include "undo/undo_restore.h"
+
+#include <windows.h>
+
+#include "sys/file_read.h"
+#include "sys/handles.h"
+#include "sys/registry.h"
+#include "sys/text.h"
+#include "undo/quarantine.h"
+#include "undo/reg_file_reader.h"
+#include "undo/undo_runs.h"
+
+namespace tavik {
+
+namespace {
+
+using Outcome = TRestoredItem::Outcome;
+using Kind = TUndoItem::Kind;
+
+constexpr uint64_t kMaxBackup = 1ull << 30;
+
+std::wstring SystemText(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED: return L"access denied";
+    case ERROR_SHARING_VIOLATION: return L"in use";
+    default: return L"error " + std::to_wstring(error);
+  }
+}
+
+struct Step {
+  Outcome outcome;
+  std::wstring reason;
+};
+
+// The backup file's sections, read once, when the first registry item needs them.
+class BackupSections {
+ public:
+  explicit BackupSections(std::wstring path) : path_(std::move(path)) {}
+  const std::vector<TRegSection>* Get(std::wstring& error) {
+    if (!read_) {
+      read_ = true;
+      std::string bytes;
+      if (!ReadWholeFile(path_, bytes, ReadSharing::AllowWriters, kMaxBackup))
+        error_ = L"the backup file cannot be read";
+      else if (ReadRegFile(bytes, sections_, error_))
+        ok_ = true;
+      else
+        error_ = L"the backup file is damaged (" + error_ + L")";
+    }
+    error = error_;
+    return ok_ ? &sections_ : nullptr;
+  }
+
+ private:
+  std::wstring path_;
+  bool read_ = false, ok_ = false;
+  std::wstring error_;
+  std::vector<TRegSection> sections_;
+};
+
+bool SetValue(HKEY key, const TRegValueData& value, DWORD& error) {
+  static const BYTE empty = 0;
+  const LONG status = RegSetValueExW(key, value.name.c_str(), 0, value.type,
+                                     value.data.empty() ? &empty : value.data.data(),
+                                     DWORD(value.data.size()));
+  error = DWORD(status);
+  return status == ERROR_SUCCESS;
+}
+
+Step RestoreRegistry(const TUndoItem& item, BackupSections& backup) {
+  std::wstring error;
+  const std::vector<TRegSection>* sections = backup.Get(error);
+  if (sections == nullptr) return {Outcome::Failed, error};
+  const std::wstring prefix = item.Root + L"\\" + item.RegPath;
+  if (item.SectionCount == 0 || item.FirstSection >= sections->size() ||
+      sections->size() - item.FirstSection < item.SectionCount)
+    return {Outcome::Failed, L"the backup file does not hold the item"};
+  for (size_t i = 0; i < item.SectionCount; ++i) {
+    const std::wstring& path = (*sections)[item.FirstSection + i].path;
+    if (!StartsWithIgnoreCase(path, prefix) ||
+        (path.size() > prefix.size() && path[prefix.size()] != L'\\') || (i == 0 && path.size() != prefix.size()))
+      return {Outcome::Failed, L"the backup file does not hold the item"};
+  }
+  const HKEY root = RootKeyFromName(item.Root);
+  if (root == kInvalidRootKey) return {Outcome::Failed, L"an unknown root"};
+  const REGSAM view = ViewFlag(item.View64);
+  UniqueKey existing;
+  const LONG open = RegOpenKeyExW(root, item.KeyPath.c_str(), 0, KEY_QUERY_VALUE | view,
+                                  existing.put());
+  if (item.kind == Kind::RegistryKey && open == ERROR_SUCCESS)
+    return {Outcome::Conflict, L"the key exists again"};
+  if (item.kind == Kind::RegistryValue) {
+    const TRegSection& section = (*sections)[item.FirstSection];
+    if (section.values.size() != 1 || !EqualsIgnoreCase(section.values[0].name, item.ValueName))
+      return {Outcome::Failed, L"the backup file does not hold the value"};
+    if (open == ERROR_SUCCESS &&
+        RegQueryValueExW(existing.get(), item.ValueName.c_str(), nullptr, nullptr, nullptr,
+                         nullptr) == ERROR_SUCCESS)
+      return {Outcome::Conflict, L"the value exists again"};
+  }
+  existing.reset();
+  for (size_t i = 0; i < item.SectionCount; ++i) {
+    const TRegSection& section = (*sections)[item.FirstSection + i];
+    const std::wstring path = item.KeyPath + section.path.substr(prefix.size());
+    UniqueKey key;
+    LONG status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
+                                  nullptr, key.put(), nullptr);
+    if (status != ERROR_SUCCESS) return {Outcome::Failed, SystemText(DWORD(status))};
+    for (const TRegValueData& value : section.values) {
+      DWORD failure = 0;
+      if (!SetValue(key.get(), value, failure)) return {Outcome::Failed, SystemText(failure)};
+    }
+  }
+  return {Outcome::Restored, L""};
+}
+
+TPathFacts FactsOf(const TUndoItem& item) {
+  TPathFacts facts;
+  facts.written = item.Written;
+  facts.created = item.Created;
+  facts.attributes = item.Attributes;
+  return facts;
+}
+
+// Moves what is missing at `to` back from `from`; counts what is there already.
+void MergeBack(const std::wstring& from, const std::wstring& to, size_t& conflicts,
+               size_t& failures, DWORD& error) {
+  WIN32_FIND_DATAW entry;
+  std::vector<std::wstring> names;
+  {
+    UniqueFindHandle find(FindFirstFileW((from + L"\\*").c_str(), &entry));
+    if (!find) {
+      ++failures;
+      error = GetLastError();
+      return;
+    }
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find.get(), &entry));
+  }
+  for (const std::wstring& name : names) {
+    const std::wstring source = from + L"\\" + name;
+    const std::wstring target = to + L"\\" + name;
+    const TPathFacts there = PathFacts(target);
+    if (!there.exists) {
+      const TMoveResult moved = MovePath(source, target);
+      if (moved.outcome != TMoveOutcome::Moved) {
+        ++failures;
+        error = moved.error;
+      }
+    } else if (there.folder && PathFacts(source).folder &&
+               !(there.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      MergeBack(source, target, conflicts, failures, error);
+    } else {
+      ++conflicts;
+    }
+  }
+}
+
+Step RestorePath(const TUndoItem& item, const std::wstring& runFolder) {
+  const std::wstring stored = runFolder + L"\\" + item.Stored;
+  const TPathFacts kept = PathFacts(stored);
+  if (item.Stored.empty() || !kept.exists)
+    return {Outcome::Failed, L"the kept copy is missing"};
+  const TPathFacts there = PathFacts(item.Path);
+  if (there.exists) {
+    if (item.kind != Kind::Folder || !there.folder || !kept.folder)
+      return {Outcome::Conflict, there.folder ? L"a folder exists there again"
+                                              : L"a file exists there again"};
+    size_t conflicts = 0, failures = 0;
+    DWORD error = 0;
+    MergeBack(stored, item.Path, conflicts, failures, error);
+    if (failures > 0) return {Outcome::Failed, SystemText(error)};
+    if (conflicts > 0)
+      return {Outcome::Conflict, std::to_wstring(conflicts) +
+                                     L" of its files or folders exist there again; the rest is back"};
+    RemoveDirectoryW(stored.c_str());
+    return {Outcome::Restored, L""};
+  }
+  const size_t slash = item.Path.find_last_of(L'\\');
+  if (slash != std::wstring::npos && slash > 2 && !CreateFolderPath(item.Path.substr(0, slash)))
+    return {Outcome::Failed, L"its folder cannot be made: " + SystemText(GetLastError())};
+  const TMoveResult moved = MovePath(stored, item.Path);
+  if (moved.outcome != TMoveOutcome::Moved) return {Outcome::Failed, SystemText(moved.error)};
+  SetPathFacts(item.Path, FactsOf(item));
+  return {Outcome::Restored, L""};
+}
+
+}  // namespace
+
+size_t TRestoreReport::Count(Outcome outcome) const {
+  size_t count = 0;
+  for (const TRestoredItem& item : items) count += item.outcome == outcome ? 1 : 0;
+  return count;
+}
+
+const wchar_t* RestoredOutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Restored: return L"restored";
+    case Outcome::Conflict: return L"conflict";
+    case Outcome::Failed: return L"failed";
+    case Outcome::NotKept: return L"not kept";
+    case Outcome::WasRestored: return L"restored before";
+  }
+  return L"";
+}
+
+std::wstring UndoItemText(const TUndoItem& item) {
+  if (item.kind == Kind::File || item.kind == Kind::Folder) return item.Path;
+  std::wstring text = item.Root + L"\\" + item.KeyPath;
+  if (item.kind == Kind::RegistryValue)
+    text += L" | " + (item.ValueName.empty() ? std::wstring(L"Default") : item.ValueName);
+  if (item.View64) text += L" (64-bit view)";
+  return text;
+}
+
+TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) {
+  TRestoreReport report;
+  TUndoManifest manifest;
+  if (!ReadUndoRun(root, id, manifest, report.error)) return report;
+  report.found = true;
+  const std::wstring folder = root + L"\\" + id;
+  BackupSections backup(folder + L"\\" + kUndoBackupFile);
+  for (size_t i = manifest.Items.size(); i-- > 0;) {
+    TUndoItem& item = manifest.Items[i];
+    TRestoredItem result;
+    result.index = i;
+    result.text = UndoItemText(item);
+    Step step{Outcome::Failed, L""};
+    switch (item.state) {
+      case TUndoItem::State::Restored: step = {Outcome::WasRestored, L""}; break;
+      case TUndoItem::State::Scheduled:
+        step = {Outcome::NotKept, L"it was in use and went at the next start"};
+        break;
+      case TUndoItem::State::NotDeleted: step = {Outcome::NotKept, L"it was not deleted"}; break;
+      case TUndoItem::State::Kept:
+        step = item.kind == Kind::RegistryKey || item.kind == Kind::RegistryValue
+                   ? RestoreRegistry(item, backup)
+                   : RestorePath(item, folder);
+        if (step.outcome == Outcome::Restored) {
+          item.state = TUndoItem::State::Restored;
+          if (!SaveUndoManifest(root, manifest)) {
+            // What is back is back; the manifest only fails to say so.
+            step.reason = L"the run's manifest could not be updated";
+          }
+        }
+        break;
+    }
+    result.outcome = step.outcome;
+    result.reason = step.reason;
+    report.items.push_back(std::move(result));
+  }
+  return report;
+}
+
+}  // namespace tavik

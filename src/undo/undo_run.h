@@ -1,0 +1,78 @@
+// An undo run: what one deletion (the Powerful Scan window's Delete, `tavik-cli delete`, Remove
+// Entry) keeps so that it can be put back later (undo_restore.h).
+//
+// A run is a folder "<AppDataFolder()>\Undo\<id>" (the id is the local time it was made,
+// "yyyymmdd-hhmmss", with "-2", "-3" ... when that is taken), holding
+//   Backup.reg     every registry item's key (with all below it) or value, in the form regedit
+//                  imports; appended and flushed to the disk before the item is deleted;
+//   Files\<n>\     the file or folder of item n, moved here instead of being deleted;
+//   Manifest.json  the items in the order handled (undo_manifest.h), rewritten whole
+//                  (WriteFileAtomically) after each item.
+// The folder is made when the first item is kept; a deletion that keeps nothing leaves no run.
+// Making it purges older runs by the retention settings (undo_runs.h).
+//
+// Protocol, per item, on the deleting thread:
+// - registry: KeepRegistryKey / KeepRegistryValue before the deletion. Kept: the backup holds it
+//   and the manifest names it (not yet deleted); the caller deletes it and then calls Settle with
+//   whether it is gone. Absent: nothing there, nothing kept. Failed: it could not be read whole
+//   (or not written to the backup), and must not be deleted.
+// - files and folders: MovePathAway is the deletion itself. Kept: it is in the quarantine.
+//   InUse: nothing moved; the caller hands the file to the next start and calls Settle with
+//   Scheduled. Absent, Failed: as above.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+#include "sys/handles.h"
+#include "undo/undo_manifest.h"
+
+namespace tavik {
+
+struct TKeepResult {
+  enum class Outcome { Kept, Absent, InUse, Failed };
+  Outcome outcome = Outcome::Failed;
+  DWORD error = 0;
+  size_t entry = 0;    // the manifest entry, for Kept and InUse
+  std::wstring reason; // for Failed
+};
+
+class TUndoRun {
+ public:
+  // `root` holds the runs ("<AppDataFolder()>\Undo", UndoRoot()); `operation` names the
+  // deletion in the manifest and in `tavik-cli runs`.
+  TUndoRun(std::wstring root, std::wstring operation);
+  TUndoRun(const TUndoRun&) = delete;
+  TUndoRun& operator=(const TUndoRun&) = delete;
+
+  TKeepResult KeepRegistryKey(HKEY root, const std::wstring& keyPath, bool view64);
+  TKeepResult KeepRegistryValue(HKEY root, const std::wstring& keyPath,
+                                const std::wstring& valueName, bool view64);
+  TKeepResult MovePathAway(const std::wstring& path);
+  // The item's state once the deletion is done: Kept (gone), NotDeleted or Scheduled.
+  void Settle(size_t entry, TUndoItem::State state);
+
+  // Empty until the first item was kept.
+  const std::wstring& Id() const { return manifest_.Id; }
+  std::wstring Folder() const;
+  std::wstring BackupFile() const;
+  std::wstring QuarantineFolder() const;
+  const TUndoManifest& Manifest() const { return manifest_; }
+
+ private:
+  bool Start(DWORD& error);
+  bool AppendToBackup(const std::u16string& text, DWORD& error);
+  bool SaveManifest();
+  TKeepResult KeepExport(HKEY root, const std::wstring& keyPath, const std::wstring* valueName,
+                         bool view64);
+
+  std::wstring root_;
+  TUndoManifest manifest_;
+  UniqueKernelHandle backup_;
+  size_t sections_ = 0;
+  bool failedToStart_ = false;
+};
+
+}  // namespace tavik

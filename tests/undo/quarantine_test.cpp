@@ -1,0 +1,203 @@
+// Files and folders moved into an undo run's quarantine and back, on the prefix's real file
+// system: contents, times and attributes kept, the move across volumes copied and checked, a
+// file in use handed to the next start and marked, and a path taken again left alone.
+#include <gtest/gtest.h>
+
+#include "leftovers/leftover_deletion.h"
+#include "sys/handles.h"
+#include "sys/text.h"
+#include "test_support/registry_fixture.h"
+#include "undo/quarantine.h"
+#include "undo/undo_restore.h"
+#include "undo/undo_run.h"
+#include "undo/undo_test_support.h"
+
+namespace tavik {
+namespace {
+
+using test::FileBytes;
+using ScratchFolder = test::TreeFolder;
+using Outcome = TRestoredItem::Outcome;
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A last-write time well in the past: 2001-02-03 04:05:06 UTC.
+uint64_t OldTime() {
+  SYSTEMTIME time{2001, 2, 6, 3, 4, 5, 6, 0};
+  FILETIME file;
+  SystemTimeToFileTime(&time, &file);
+  return (uint64_t(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+}
+
+void Age(const std::wstring& path) {
+  TPathFacts facts = PathFacts(path);
+  facts.written = OldTime();
+  facts.created = 0;
+  ASSERT_TRUE(SetPathFacts(path, facts)) << ToUtf8(path);
+}
+
+// A folder on another volume, when the prefix has one: Wine's drive Z: shows the host's root,
+// and /dev/shm is a memory file system apart from the disk that holds the prefix.
+std::wstring OtherVolumeFolder(const std::wstring& name) {
+  const std::wstring shm = L"Z:\\dev\\shm";
+  if (!(GetFileAttributesW(shm.c_str()) & FILE_ATTRIBUTE_DIRECTORY) ||
+      GetFileAttributesW(shm.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return {};
+  return shm + L"\\" + name;
+}
+
+class Quarantine : public ::testing::Test {
+ protected:
+  // Files, a read-only file, a folder with a subfolder: each aged, each with its own bytes.
+  void Plant(const std::wstring& base) {
+    ASSERT_TRUE(CreateFolderPath(base + L"\\Data\\Deep"));
+    Write(base + L"\\a.txt", "alpha");
+    Write(base + L"\\ro.dll", std::string(70000, 'r'));
+    Write(base + L"\\Data\\d.bin", std::string("\0\1\2", 3));
+    Write(base + L"\\Data\\Deep\\e.txt", "deep");
+    SetFileAttributesW((base + L"\\ro.dll").c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const wchar_t* name : {L"\\a.txt", L"\\ro.dll", L"\\Data\\d.bin",
+                                L"\\Data\\Deep\\e.txt", L"\\Data\\Deep", L"\\Data"})
+      Age(base + name);
+  }
+  static void Write(const std::wstring& path, const std::string& bytes) {
+    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  }
+  void ExpectPlanted(const std::wstring& base) {
+    EXPECT_EQ(FileBytes(base + L"\\a.txt"), "alpha");
+    EXPECT_EQ(FileBytes(base + L"\\ro.dll"), std::string(70000, 'r'));
+    EXPECT_EQ(FileBytes(base + L"\\Data\\d.bin"), std::string("\0\1\2", 3));
+    EXPECT_EQ(FileBytes(base + L"\\Data\\Deep\\e.txt"), "deep");
+    for (const wchar_t* name : {L"\\a.txt", L"\\ro.dll", L"\\Data\\d.bin",
+                                L"\\Data\\Deep\\e.txt", L"\\Data\\Deep", L"\\Data"})
+      EXPECT_EQ(PathFacts(base + name).written, OldTime()) << ToUtf8(name);
+    EXPECT_TRUE(PathFacts(base + L"\\ro.dll").attributes & FILE_ATTRIBUTE_READONLY);
+  }
+  static void Clean(const std::wstring& base) {
+    SetFileAttributesW((base + L"\\ro.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+};
+
+// Moves a.txt, ro.dll and Data from `base` into a run in `runs` through the deletion, checks
+// they are gone and kept, restores them and checks they are back as they were.
+void RoundTrip(const std::wstring& base, const std::wstring& runs) {
+  std::vector<TDeletionItem> items;
+  for (const wchar_t* name : {L"\\a.txt", L"\\ro.dll", L"\\Data"}) {
+    TDeletionItem item;
+    item.kind = std::wstring(name) == L"\\Data" ? TDeletionItem::Kind::Folder
+                                                 : TDeletionItem::Kind::File;
+    item.Path = base + name;
+    items.push_back(item);
+  }
+  TUndoRun run(runs, L"test");
+  TDeletionHooks hooks;
+  hooks.Undo = &run;
+  const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Deleted))
+        << i << " " << ToUtf8(results[i].reason);
+  for (const TDeletionItem& item : items) EXPECT_FALSE(Exists(item.Path)) << ToUtf8(item.Path);
+  ASSERT_EQ(run.Manifest().Items.size(), 3u);
+  EXPECT_EQ(run.Manifest().Items[1].Size, 70000u);
+  EXPECT_EQ(run.Manifest().Items[2].Size, 7u) << "the folder's files";
+  EXPECT_EQ(FileBytes(run.Folder() + L"\\" + run.Manifest().Items[0].Stored), "alpha");
+
+  const TRestoreReport report = RestoreUndoRun(runs, run.Id());
+  ASSERT_TRUE(report.found) << ToUtf8(report.error);
+  EXPECT_EQ(report.Count(Outcome::Restored), 3u);
+  for (const TRestoredItem& item : report.items)
+    EXPECT_EQ(int(item.outcome), int(Outcome::Restored)) << ToUtf8(item.text + L" " + item.reason);
+}
+
+TEST_F(Quarantine, MovedAndBackWithContentsAndTimes) {
+  ScratchFolder base(L"TavikUndoFiles");
+  ScratchFolder runs(L"TavikUndoFileRuns");
+  Plant(base.Path());
+  RoundTrip(base.Path(), runs.Path());
+  ExpectPlanted(base.Path());
+  Clean(base.Path());
+}
+
+TEST_F(Quarantine, AcrossVolumesCopiedCheckedAndBack) {
+  const std::wstring other = OtherVolumeFolder(L"TavikUndoOtherVolume");
+  if (other.empty()) GTEST_SKIP() << "no second volume (Z:\\dev\\shm) in this prefix";
+  ScratchFolder runs(L"TavikUndoAcrossRuns");
+  ASSERT_TRUE(CreateFolderPath(other));
+  Plant(other);
+  // The rename itself refuses: these are two volumes.
+  ASSERT_FALSE(MoveFileExW((other + L"\\a.txt").c_str(), (runs.Path() + L"\\probe").c_str(), 0));
+  ASSERT_EQ(GetLastError(), DWORD(ERROR_NOT_SAME_DEVICE));
+  RoundTrip(other, runs.Path());
+  ExpectPlanted(other);
+  Clean(other);
+  DeleteFolderTree(other);
+}
+
+TEST_F(Quarantine, AFileInUseGoesAtTheNextStartAndIsMarked) {
+  ScratchFolder base(L"TavikUndoLocked");
+  ScratchFolder runs(L"TavikUndoLockedRuns");
+  Write(base.Path() + L"\\locked.dll", "held");
+  // Held open without delete sharing: it can be neither renamed nor deleted now.
+  UniqueKernelHandle held(CreateFileW((base.Path() + L"\\locked.dll").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+  TDeletionItem item;
+  item.kind = TDeletionItem::Kind::File;
+  item.Path = base.Path() + L"\\locked.dll";
+  TUndoRun run(runs.Path(), L"test");
+  TDeletionHooks hooks;
+  hooks.Undo = &run;
+  const std::vector<TDeletionResult> results = DeleteLeftovers({item}, hooks);
+  EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
+  EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
+  ASSERT_EQ(run.Manifest().Items.size(), 1u);
+  EXPECT_EQ(int(run.Manifest().Items[0].state), int(TUndoItem::State::Scheduled));
+  EXPECT_TRUE(run.Manifest().Items[0].Stored.empty());
+  held.reset();
+  const TRestoreReport report = RestoreUndoRun(runs.Path(), run.Id());
+  ASSERT_EQ(report.items.size(), 1u);
+  EXPECT_EQ(int(report.items[0].outcome), int(Outcome::NotKept));
+  // Take the file back from the restart-time list so that the next start leaves it alone.
+  MoveFileExW(item.Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+TEST_F(Quarantine, WhatExistsAgainIsLeftAloneAndAFolderGetsBackWhatIsMissing) {
+  ScratchFolder base(L"TavikUndoConflict");
+  ScratchFolder runs(L"TavikUndoConflictRuns");
+  Plant(base.Path());
+  std::vector<TDeletionItem> items(2);
+  items[0].kind = TDeletionItem::Kind::File;
+  items[0].Path = base.Path() + L"\\a.txt";
+  items[1].kind = TDeletionItem::Kind::Folder;
+  items[1].Path = base.Path() + L"\\Data";
+  TUndoRun run(runs.Path(), L"test");
+  TDeletionHooks hooks;
+  hooks.Undo = &run;
+  DeleteLeftovers(items, hooks);
+  ASSERT_FALSE(Exists(items[0].Path));
+  // The program came back: a new a.txt and a Data folder with a new d.bin.
+  Write(items[0].Path, "new alpha");
+  ASSERT_TRUE(CreateDirectoryW(items[1].Path.c_str(), nullptr));
+  Write(items[1].Path + L"\\d.bin", "new d");
+
+  const TRestoreReport report = RestoreUndoRun(runs.Path(), run.Id());
+  ASSERT_EQ(report.items.size(), 2u);
+  EXPECT_EQ(int(report.items[0].outcome), int(Outcome::Conflict)) << "Data: d.bin is there";
+  EXPECT_EQ(int(report.items[1].outcome), int(Outcome::Conflict)) << "a.txt is there";
+  EXPECT_EQ(FileBytes(items[0].Path), "new alpha");
+  EXPECT_EQ(FileBytes(items[1].Path + L"\\d.bin"), "new d");
+  EXPECT_EQ(FileBytes(items[1].Path + L"\\Deep\\e.txt"), "deep") << "what was missing is back";
+  EXPECT_EQ(FileBytes(run.Folder() + L"\\" + run.Manifest().Items[0].Stored), "alpha")
+      << "the kept copy stays in the run";
+  Clean(base.Path());
+  DeleteFolderTree(items[1].Path);
+}
+
+}  // namespace
+}  // namespace tavik
