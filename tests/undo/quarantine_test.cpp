@@ -84,9 +84,11 @@ class Quarantine : public ::testing::Test {
   }
 };
 
-// Moves a.txt, ro.dll and Data from `base` into a run in `runs` through the deletion, checks
-// they are gone and kept, restores them and checks they are back as they were.
-void RoundTrip(const std::wstring& base, const std::wstring& runs) {
+// Moves a.txt, ro.dll and Data from `base` into a run in `runs`, checks they are gone and kept,
+// restores them and checks they are back. Through the deletion (and its safety gate), or, for a
+// place the gate does not offer (the host's other volume seen through Z:), straight through the
+// run.
+void RoundTrip(const std::wstring& base, const std::wstring& runs, bool throughDeletion) {
   std::vector<TDeletionItem> items;
   for (const wchar_t* name : {L"\\a.txt", L"\\ro.dll", L"\\Data"}) {
     TDeletionItem item;
@@ -96,12 +98,20 @@ void RoundTrip(const std::wstring& base, const std::wstring& runs) {
     items.push_back(item);
   }
   TUndoRun run(runs, L"test");
-  TDeletionHooks hooks;
-  hooks.Undo = &run;
-  const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
-  for (size_t i = 0; i < results.size(); ++i)
-    EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Deleted))
-        << i << " " << ToUtf8(results[i].reason);
+  if (throughDeletion) {
+    TDeletionHooks hooks;
+    hooks.Undo = &run;
+    const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+    for (size_t i = 0; i < results.size(); ++i)
+      EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Deleted))
+          << i << " " << ToUtf8(results[i].reason);
+  } else {
+    for (const TDeletionItem& item : items) {
+      const TKeepResult kept = run.MovePathAway(item.Path);
+      EXPECT_EQ(int(kept.outcome), int(TKeepResult::Outcome::Kept))
+          << ToUtf8(item.Path) << " " << ToUtf8(kept.reason) << " " << kept.error;
+    }
+  }
   for (const TDeletionItem& item : items) EXPECT_FALSE(Exists(item.Path)) << ToUtf8(item.Path);
   ASSERT_EQ(run.Manifest().Items.size(), 3u);
   EXPECT_EQ(run.Manifest().Items[1].Size, 70000u);
@@ -119,7 +129,7 @@ TEST_F(Quarantine, MovedAndBackWithContentsAndTimes) {
   ScratchFolder base(L"TavikUndoFiles");
   ScratchFolder runs(L"TavikUndoFileRuns");
   Plant(base.Path());
-  RoundTrip(base.Path(), runs.Path());
+  RoundTrip(base.Path(), runs.Path(), true);
   ExpectPlanted(base.Path());
   Clean(base.Path());
 }
@@ -133,7 +143,7 @@ TEST_F(Quarantine, AcrossVolumesCopiedCheckedAndBack) {
   // The rename itself refuses: these are two volumes.
   ASSERT_FALSE(MoveFileExW((other + L"\\a.txt").c_str(), (runs.Path() + L"\\probe").c_str(), 0));
   ASSERT_EQ(GetLastError(), DWORD(ERROR_NOT_SAME_DEVICE));
-  RoundTrip(other, runs.Path());
+  RoundTrip(other, runs.Path(), false);
   ExpectPlanted(other);
   Clean(other);
   DeleteFolderTree(other);

@@ -3,8 +3,11 @@
 // names, conflicts left alone, and Wine's own regedit importing the backup file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sys/registry.h"
 #include "sys/text.h"
+#include "sys/wow64.h"
 #include "test_support/registry_fixture.h"
 #include "undo/registry_export.h"
 #include "undo/undo_restore.h"
@@ -153,15 +156,67 @@ int RunAndWait(std::wstring commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return -1;
+  // WOW64 redirects C:\windows\regedit.exe too (to the 32-bit one in syswow64), as Windows does.
+  SetWow64Redirection(true);
+  const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  SetWow64Redirection(false);
+  if (!started) return -1;
   WaitForSingleObject(process.hProcess, 60000);
   DWORD code = DWORD(-1);
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return int(code);
+}
+
+// The same keys and values after an import by Wine's regedit. Wine's regedit (8.0) ends the hex
+// data of a string type (hex(1), hex(2), hex(7)) that lacks a terminating wide null with one,
+// written at the next whole character: an unterminated string comes back with zeros after it,
+// and the last byte of an odd-length one is overwritten (61,00,62 comes back as 61,00,00,00,00).
+// Windows' regedit stores hex data as given. The restore itself, through the registry API, keeps
+// such values exactly (EveryValueTypeAndSubtreeComesBackInItsView).
+std::string Hex(const std::vector<BYTE>& data) {
+  std::string text;
+  char digits[4];
+  for (BYTE b : data) {
+    snprintf(digits, sizeof(digits), "%02x ", b);
+    text += digits;
+  }
+  return text;
+}
+
+void ExpectImported(const char* what, const test::Snapshot& before, const test::Snapshot& after) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [path, values] : before) {
+    auto key = after.find(path);
+    ASSERT_TRUE(key != after.end()) << Narrow(path);
+    EXPECT_EQ(key->second.size(), values.size()) << Narrow(path);
+    for (const auto& [name, value] : values) {
+      auto found = key->second.find(name);
+      ASSERT_TRUE(found != key->second.end()) << Narrow(path) << " | " << Narrow(name);
+      const std::vector<BYTE>& data = found->second.data;
+      const bool stringType = value.type == REG_SZ || value.type == REG_EXPAND_SZ ||
+                              value.type == REG_MULTI_SZ;
+      const size_t size = value.data.size();
+      const bool terminated = size >= 2 && size % 2 == 0 && value.data[size - 1] == 0 &&
+                              value.data[size - 2] == 0;
+      if (stringType && size > 0 && !terminated) {
+        EXPECT_EQ(found->second.type, value.type) << Narrow(name);
+        ASSERT_GE(data.size(), size) << Narrow(name);
+        const size_t whole = size & ~size_t(1);
+        EXPECT_TRUE(std::equal(value.data.begin(), value.data.begin() + whole, data.begin()))
+            << Narrow(name) << ": " << Hex(data) << "was " << Hex(value.data);
+        EXPECT_TRUE(std::all_of(data.begin() + whole, data.end(), [](BYTE b) { return b == 0; }))
+            << Narrow(name);
+        continue;
+      }
+      EXPECT_TRUE(found->second == value)
+          << Narrow(path) << " | " << Narrow(name) << ": type " << found->second.type << " of "
+          << data.size() << " bytes, was " << value.type << " of " << size;
+    }
+  }
 }
 
 TEST(RegistryUndo, WinesRegeditImportsTheBackupIntoTheSameKeys) {
@@ -189,20 +244,9 @@ TEST(RegistryUndo, WinesRegeditImportsTheBackupIntoTheSameKeys) {
   const std::wstring regedit = L"C:\\windows\\regedit.exe";
   ASSERT_NE(GetFileAttributesW(regedit.c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_EQ(RunAndWait(L"\"" + regedit + L"\" /s \"" + run.BackupFile() + L"\""), 0);
-  EXPECT_TRUE(Snap(HKEY_LOCAL_MACHINE, key32.Path(), false) == before32);
-  EXPECT_TRUE(Snap(HKEY_LOCAL_MACHINE, key64.Path(), true) == before64);
-  EXPECT_TRUE(Snap(HKEY_CURRENT_USER, user.Path(), false) == beforeUser);
-  // Said value by value, for a failure message that names what differs.
-  const test::Snapshot after = Snap(HKEY_LOCAL_MACHINE, key32.Path(), false);
-  for (const auto& [path, values] : before32) {
-    for (const auto& [name, value] : values) {
-      auto key = after.find(path);
-      ASSERT_TRUE(key != after.end()) << Narrow(path);
-      auto found = key->second.find(name);
-      EXPECT_TRUE(found != key->second.end() && found->second == value)
-          << Narrow(path) << " | " << Narrow(name);
-    }
-  }
+  ExpectImported("32-bit view", before32, Snap(HKEY_LOCAL_MACHINE, key32.Path(), false));
+  ExpectImported("64-bit view", before64, Snap(HKEY_LOCAL_MACHINE, key64.Path(), true));
+  ExpectImported("current user", beforeUser, Snap(HKEY_CURRENT_USER, user.Path(), false));
 }
 
 }  // namespace

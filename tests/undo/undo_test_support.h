@@ -90,6 +90,7 @@ inline void FillEveryType(const ScratchKey& key, const std::wstring& sub) {
   key.SetBytes(sub, L"Nul inside", REG_SZ, nulInside, sizeof(nulInside));
   key.SetBytes(sub, L"Odd bytes", REG_SZ, odd, sizeof(odd));
   key.SetBytes(sub, L"No bytes", REG_SZ, nullptr, 0);
+  key.SetBytes(sub, L"Unterminated", REG_EXPAND_SZ, L"ab", 4);
   key.SetBytes(sub, L"Type a", 10, binary, 2);
   key.SetBytes(sub, L"Type 100", 0x100, binary, 4);
   key.SetString(sub, L"Line\\break \"name\"", L"first\r\nsecond");
