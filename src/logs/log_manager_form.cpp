@@ -25,10 +25,13 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_SureDelSelect",
      L"Are you sure to delete the selected file? The deletion CANNOT be restored."},
     {L"M_SureDelAll", L"Are you sure to delete all files? The deletion CANNOT be restored."},
+    {L"M_SureRestore",
+     L"Put back what this deletion removed? Nothing that exists again is overwritten."},
+    {L"M_RestoreDone", L"Restored: %d. Left alone (exists again): %d. Failed: %d."},
 };
 
 constexpr int kListId = 100;
-constexpr int kOpenId = 101, kDeleteId = 102, kDeleteAllId = 103;
+constexpr int kOpenId = 101, kDeleteId = 102, kDeleteAllId = 103, kRestoreId = 104;
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
 RECT Box(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
@@ -109,6 +112,7 @@ void TLogManager_Form::BuildComponents() {
   };
   const Button buttons[] = {
       {L"Button_Open", L"Open", 10, kOpenId},
+      {L"Button_Restore", L"Restore", 121, kRestoreId},
       {L"Button_Delete", L"Delete", 255, kDeleteId},
       {L"Button_DeleteAll", L"Delete All", 366, kDeleteAllId},
       {L"Button_Cancel", L"Cancel", 477, IDCANCEL},
@@ -139,6 +143,7 @@ void TLogManager_Form::BindHandlers() {
   Bind(L"ListView_UninstallLog", TEvent::SelectItem, &Self::ListView_UninstallLogSelectItem);
   Bind(L"ListView_UninstallLog", TEvent::DblClick, &Self::ListView_UninstallLogDblClick);
   Bind(L"Button_Open", TEvent::Click, &Self::Button_OpenClick);
+  Bind(L"Button_Restore", TEvent::Click, &Self::Button_RestoreClick);
   Bind(L"Button_Delete", TEvent::Click, &Self::Button_DeleteClick);
   Bind(L"Button_DeleteAll", TEvent::Click, &Self::Button_DeleteAllClick);
   Bind(L"Button_Cancel", TEvent::Click, &Self::Button_CancelClick);

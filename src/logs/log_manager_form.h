@@ -15,7 +15,15 @@
 //   Image_Header, Image_Title          windowless pictures of the header
 //   Label_Title, Label_Description     windowless white labels on the header
 //   ListView_UninstallLog              SysListView32, large icons, one selection, read-only
-//   Button_Open, Button_Delete, Button_DeleteAll, Button_Cancel   push buttons (Cancel: IDCANCEL)
+//   Button_Open, Button_Restore, Button_Delete, Button_DeleteAll, Button_Cancel
+//                                      push buttons (Cancel: IDCANCEL)
+//
+// Restore puts back a deletion that the selected log names: each leftover deletion block that
+// kept what it deleted carries an "Undo:<run id>" line (undo_log_runs.h). The button is enabled
+// when the selected log names a run that exists; with several, the user picks one from a menu
+// at the button (or options.chooseRun decides). After a confirmation the run is restored
+// (RestoreUndoRun, undo_restore.h) and a message says how many items came back, how many were
+// left alone because something is there again, and how many failed.
 //
 // How the window talks with its controls:
 // - The list holds no data (LVS_OWNERDATA): the window keeps the full paths in list order and
@@ -32,6 +40,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +48,7 @@
 #include "controls/window_base.h"
 #include "i18n/message_texts.h"
 #include "sys/handles.h"
+#include "undo/undo_restore.h"
 
 namespace tavik {
 
@@ -48,6 +58,10 @@ struct TLogManagerOptions {
   std::wstring folder;       // the folder of the logs; empty: LogFolder()
   std::wstring language;     // the language file's name ("Deutsch"); empty: the user's choice
   bool showMessages = true;  // false: confirmations answer Yes and are only recorded
+  std::wstring undoRoot;     // the undo runs; empty: UndoRoot()
+  // Picks one of the runs a log names (their ids, oldest first): its index, or -1 for none.
+  // Empty: a menu at the Restore button.
+  std::function<int(const std::vector<std::wstring>&)> chooseRun;
 };
 
 class TLogManager_Form : public TWindowBase {
@@ -66,6 +80,8 @@ class TLogManager_Form : public TWindowBase {
   HWND List() const { return list_; }
   // The confirmations asked so far (their texts), whether shown or answered Yes by themselves.
   const std::vector<std::wstring>& Notices() const { return notices_; }
+  // The last restore's report (empty before any).
+  const TRestoreReport& LastRestore() const { return lastRestore_; }
   // The message text of a key of the window's message section, as read at creation.
   const std::wstring& Message(const std::wstring& key) const;
 
@@ -90,6 +106,10 @@ class TLogManager_Form : public TWindowBase {
   void Button_OpenClick(TControlEvent&);
   void Button_DeleteClick(TControlEvent&);
   void Button_DeleteAllClick(TControlEvent&);
+  void Button_RestoreClick(TControlEvent&);
+  // The runs the log names that still exist, oldest first.
+  std::vector<std::wstring> RunsOfLog(const std::wstring& file) const;
+  int ChooseRun(const std::vector<std::wstring>& runs);
   void Button_CancelClick(TControlEvent&);
   int SelectedIndex() const;
   void UpdateButtons();
@@ -101,6 +121,7 @@ class TLogManager_Form : public TWindowBase {
   std::vector<std::wstring> files_;
   TMessageTexts messages_;
   std::vector<std::wstring> notices_;
+  TRestoreReport lastRestore_;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window went inactive
   UniqueFont font_, titleFont_;
   UniqueImageList images_;

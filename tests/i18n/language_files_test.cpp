@@ -203,6 +203,10 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
       // selected file" as soon as any language file holds that key.
       {L"LogManager_Form", L"M_SureDelAll",
        L"Are you sure to delete all files? The deletion CANNOT be restored."},
+      {L"LogManager_Form", L"M_SureRestore",
+       L"Put back what this deletion removed? Nothing that exists again is overwritten."},
+      {L"LogManager_Form", L"M_RestoreDone",
+       L"Restored: %d. Left alone (exists again): %d. Failed: %d."},
   };
   LanguageFile english = Load("English");
   std::map<std::wstring, size_t> perWindow;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/modal.h"
+#include "logs/log_blocks.h"
 #include "logs/log_file_text.h"
 #include "logs/uninstall_log.h"
 #include "sys/file_ops.h"
@@ -31,6 +32,7 @@
 #include "test_support/print_client.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
+#include "undo/undo_run.h"
 
 namespace tavik {
 namespace {
@@ -269,6 +271,7 @@ TEST_F(LogManager, WindowAndLayout) {
   const Place places[] = {
       {L"ListView_UninstallLog", nullptr, {10, 89, 574, 361}},
       {L"Button_Open", L"Open", {10, 384, 107, 409}},
+      {L"Button_Restore", L"Restore", {121, 384, 218, 409}},
       {L"Button_Delete", L"Delete", {255, 384, 352, 409}},
       {L"Button_DeleteAll", L"Delete All", {366, 384, 463, 409}},
       {L"Button_Cancel", L"Cancel", {477, 384, 574, 409}},
@@ -683,6 +686,72 @@ TEST_F(LogManager, LinksAreNotListed) {
   EXPECT_FALSE(Exists(folder + L"\\real.log"));
   EXPECT_TRUE(Exists(std::wstring(base) + L"\\outside\\precious.log"));
   EXPECT_TRUE(Exists(std::wstring(base) + L"\\outside\\inner.log"));
+}
+
+// A log whose deletion blocks name undo runs: Restore is offered for it, puts back the run the
+// user picks, and leaves alone what exists again.
+TEST_F(LogManager, RestorePutsBackARunTheLogNames) {
+  const std::wstring runs = root_ + L"\\Undo";
+  const std::wstring program = root_ + L"\\Program";
+  ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+  WriteText(L"..\\Program\\a.txt", L"alpha");
+  WriteText(L"..\\Program\\b.txt", L"bravo");
+  // Two deletions of the same day, each into a run of its own.
+  std::wstring ids[2];
+  for (int i = 0; i < 2; ++i) {
+    TUndoRun run(runs, L"test");
+    const std::wstring file = program + (i == 0 ? L"\\a.txt" : L"\\b.txt");
+    ASSERT_EQ(int(run.MovePathAway(file).outcome), int(TKeepResult::Outcome::Kept));
+    ids[i] = run.Id();
+  }
+  ASSERT_NE(ids[0], ids[1]);
+  const TLogStamp stamp{{2026, 12, 13, 10, 20, 30, 0}, L"1.0.0.0", L"Windows 7"};
+  std::vector<std::wstring> lines;
+  for (const std::wstring& id : ids) {
+    TLeftoverLogEntry entry;
+    entry.NodeText = L"Demo(1 Item)";
+    entry.DateText = L"today";
+    entry.UndoRun = id;
+    entry.BackupFile = runs + L"\\" + id + L"\\Backup.reg";
+    entry.QuarantineFolder = runs + L"\\" + id + L"\\Files";
+    for (std::wstring& line : LeftoverBlockLines(entry)) lines.push_back(line);
+  }
+  ASSERT_TRUE(WriteUninstallLog(folder_, stamp, lines));
+  WriteDayLog(2011, 3, 15);  // a log that names no run
+
+  TLogManagerOptions options;
+  options.undoRoot = runs;
+  std::vector<std::wstring> offered;
+  options.chooseRun = [&](const std::vector<std::wstring>& choices) {
+    offered = choices;
+    return 1;  // the second deletion: b.txt
+  };
+  Open(options);
+  ASSERT_NE(Control(L"Button_Restore"), nullptr);
+  EXPECT_FALSE(Enabled(L"Button_Restore"));
+  Select(IndexShown(L"2011-03-15.log"));
+  EXPECT_FALSE(Enabled(L"Button_Restore")) << "the log names no run";
+  Select(IndexShown(L"2026-12-13.log"));
+  EXPECT_TRUE(Enabled(L"Button_Restore"));
+  // b.txt came back before the restore: it stays as it is now.
+  WriteText(L"..\\Program\\b.txt", L"new bravo");
+  Click(L"Button_Restore");
+  EXPECT_EQ(offered, (std::vector<std::wstring>{ids[0], ids[1]}));
+  ASSERT_EQ(form_->LastRestore().items.size(), 1u);
+  EXPECT_EQ(int(form_->LastRestore().items[0].outcome), int(TRestoredItem::Outcome::Conflict));
+  ASSERT_GE(form_->Notices().size(), 2u);
+  EXPECT_EQ(form_->Notices().back(), L"Restored: 0. Left alone (exists again): 1. Failed: 0.");
+  EXPECT_FALSE(Exists(program + L"\\a.txt")) << "the other run is untouched";
+
+  // The first run, chosen next, comes back.
+  offered.clear();
+  TLogManagerOptions first = options;
+  first.chooseRun = [](const std::vector<std::wstring>&) { return 0; };
+  Open(first);
+  Select(IndexShown(L"2026-12-13.log"));
+  Click(L"Button_Restore");
+  EXPECT_EQ(form_->Notices().back(), L"Restored: 1. Left alone (exists again): 0. Failed: 0.");
+  EXPECT_TRUE(Exists(program + L"\\a.txt"));
 }
 
 }  // namespace
