@@ -67,6 +67,7 @@ std::optional<TDeletionResult> KeepFirst(TUndoRun* undo, const TKeepResult& kept
     case TKeepResult::Outcome::Kept: entry = kept.entry; return std::nullopt;
     case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
     case TKeepResult::Outcome::InUse:
+    case TKeepResult::Outcome::Link:
     case TKeepResult::Outcome::Failed: break;
   }
   return Outcome(TDeletionOutcome::Failed, kept.error,
@@ -132,11 +133,26 @@ TDeletionResult DeleteValueItem(const TDeletionItem& item, TUndoRun* undo) {
   return result;
 }
 
+TDeletionResult DeleteFileItem(const TDeletionItem& item, TUndoRun* undo);
+TDeletionResult DeleteFolderItem(const TDeletionItem& item, TUndoRun* undo);
+
 // Files and folders with an undo run: moved into its quarantine. A file in use goes at the next
-// start, as without a run, and is not kept.
+// start, as without a run, and is not kept. A link is not moved (nothing is behind it to keep):
+// one the system marks as a link is removed as a link, as without a run; a file that only
+// resolves to another place (a host link under Wine) is left alone.
 TDeletionResult MoveAway(const TDeletionItem& item, TUndoRun& undo) {
   const TKeepResult kept = undo.MovePathAway(item.Path);
   switch (kept.outcome) {
+    case TKeepResult::Outcome::Link: {
+      // Without its trailing backslash: with one, the system reports what a link points to.
+      std::wstring path = item.Path;
+      while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return item.kind == Kind::Folder ? DeleteFolderItem(item, nullptr)
+                                         : DeleteFileItem(item, nullptr);
+      return Outcome(TDeletionOutcome::Refused, 0, L"a link to another place");
+    }
     case TKeepResult::Outcome::Kept: return Outcome(TDeletionOutcome::Deleted);
     case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
     case TKeepResult::Outcome::InUse:

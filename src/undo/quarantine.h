@@ -4,7 +4,10 @@
 // it). Across volumes it is a copy, checked (every file's size and bytes compared with its
 // source), with the files' and folders' times and attributes set as they were, and only then the
 // source deleted. Links are never followed: a folder with a junction or symbolic link inside is
-// not copied across volumes (a rename moves the link as a link).
+// not copied across volumes (a rename moves the link as a link). A link itself is never moved:
+// Wine renames what a host link points to rather than the link, so a junction or symbolic link
+// (a reparse point), or a file that the system resolves to another place (how Wine shows a link
+// to a file), is left where it is (Link).
 #pragma once
 
 #include <windows.h>
@@ -30,6 +33,7 @@ enum class TMoveOutcome {
   Moved,   // it is at the new place and gone from the old one
   Absent,  // there was nothing at the old place
   InUse,   // the file is held open (sharing, lock or access refused): nothing moved
+  Link,    // a link, or a file that resolves elsewhere: nothing moved
   Failed,  // nothing moved, or (across volumes) the copy is made but the source is partly left
 };
 
@@ -38,6 +42,10 @@ struct TMoveResult {
   DWORD error = 0;
   bool copied = false;  // `to` holds a checked copy (also when the source could not go)
 };
+
+// Whether the path is a link, or resolves to another place than its own entry in its folder (or
+// cannot be resolved where the system can resolve paths).
+bool IsLinkOrElsewhere(const std::wstring& path);
 
 // Moves the file or folder `from` to `to`, which must not exist; its parent must.
 TMoveResult MovePath(const std::wstring& from, const std::wstring& to);

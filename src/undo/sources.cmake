@@ -28,4 +28,11 @@ if(WIN32)
     tests/undo/quarantine_test.cpp
     tests/undo/undo_runs_test.cpp
   )
+  # The quarantine over links, which only the host can make in a prefix.
+  add_test(NAME wine.undo.quarantine_links
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/undo/quarantine_links_test.py
+            --tests $<TARGET_FILE:tavik_platform_tests>
+            --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.undo.quarantine_links PROPERTIES RESOURCE_LOCK wine_registry
+                       TIMEOUT 300)
 endif()

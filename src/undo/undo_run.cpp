@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "sys/file_ops.h"
 #include "undo/quarantine.h"
 #include "undo/reg_file_writer.h"
 #include "undo/registry_export.h"
@@ -168,12 +169,27 @@ TKeepResult TUndoRun::KeepRegistryValue(HKEY root, const std::wstring& keyPath,
   return KeepExport(root, keyPath, &valueName, view64);
 }
 
-TKeepResult TUndoRun::MovePathAway(const std::wstring& path) {
+void TUndoRun::DropIfEmpty() {
+  if (manifest_.Id.empty() || !manifest_.Items.empty()) return;
+  backup_.reset();
+  DeleteFolderTree(Folder());
+  manifest_.Id.clear();
+  sections_ = 0;
+}
+
+TKeepResult TUndoRun::MovePathAway(const std::wstring& given) {
+  std::wstring path = given;
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  TKeepResult result;
+  // A link holds nothing to keep, and moving it under Wine would move what it points to.
+  if (IsLinkOrElsewhere(path)) {
+    result.outcome = Outcome::Link;
+    return result;
+  }
   const TPathFacts facts = PathFacts(path);
   if (!facts.exists) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      TKeepResult result;
       result.outcome = Outcome::Absent;
       return result;
     }
@@ -181,6 +197,12 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& path) {
   }
   DWORD error = 0;
   if (!Start(error)) return Failed(error, L"no undo run could be made");
+  result = KeepPath(path, facts);
+  DropIfEmpty();
+  return result;
+}
+
+TKeepResult TUndoRun::KeepPath(const std::wstring& path, const TPathFacts& facts) {
   const std::wstring slot = std::wstring(kUndoFilesFolder) + L"\\" +
                             std::to_wstring(manifest_.Items.size());
   const std::wstring stored = slot + L"\\" + LeafName(path);
@@ -210,8 +232,9 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& path) {
       result.error = moved.error;
       break;
     case TMoveOutcome::Absent:
+    case TMoveOutcome::Link:
       RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
-      result.outcome = Outcome::Absent;
+      result.outcome = moved.outcome == TMoveOutcome::Link ? Outcome::Link : Outcome::Absent;
       return result;
     case TMoveOutcome::Failed:
       // A copy across volumes whose source could not go whole: the deletion failed, but the

@@ -18,7 +18,8 @@
 //   (or not written to the backup), and must not be deleted.
 // - files and folders: MovePathAway is the deletion itself. Kept: it is in the quarantine.
 //   InUse: nothing moved; the caller hands the file to the next start and calls Settle with
-//   Scheduled. Absent, Failed: as above.
+//   Scheduled. Link: a link (or a file that resolves elsewhere) is never moved, nothing is kept;
+//   the caller removes it as a link or leaves it. Absent, Failed: as above.
 #pragma once
 
 #include <windows.h>
@@ -27,12 +28,13 @@
 #include <string>
 
 #include "sys/handles.h"
+#include "undo/quarantine.h"
 #include "undo/undo_manifest.h"
 
 namespace tavik {
 
 struct TKeepResult {
-  enum class Outcome { Kept, Absent, InUse, Failed };
+  enum class Outcome { Kept, Absent, InUse, Link, Failed };
   Outcome outcome = Outcome::Failed;
   DWORD error = 0;
   size_t entry = 0;    // the manifest entry, for Kept and InUse
@@ -63,6 +65,9 @@ class TUndoRun {
 
  private:
   bool Start(DWORD& error);
+  // Removes the run again when the item that started it kept nothing.
+  void DropIfEmpty();
+  TKeepResult KeepPath(const std::wstring& path, const TPathFacts& facts);
   bool AppendToBackup(const std::u16string& text, DWORD& error);
   bool SaveManifest();
   TKeepResult KeepExport(HKEY root, const std::wstring& keyPath, const std::wstring* valueName,

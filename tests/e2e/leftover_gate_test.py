@@ -400,9 +400,15 @@ class LeftoverGateTest(unittest.TestCase):
             outcomes = {i["text"].lower().rstrip("\\"): i["outcome"] for i in result["items"]}
             if index == 8:
                 self.assertEqual(outcomes[(CORPUS + r"\RealApp\app.exe").lower()], "deleted")
+            real = (CORPUS + r"\RealApp").lower()
             for link in (r"\LinkApp", r"\RealApp\data", r"\RealApp"):
                 if (CORPUS + link).lower() in outcomes:
-                    self.assertIn(outcomes[(CORPUS + link).lower()], ("deleted", "failed"))
+                    allowed = ("deleted", "failed")
+                    # A folder that holds a link is moved whole into the undo run's quarantine
+                    # (a rename: the link goes with it as a link), so the link is gone after it.
+                    if link == r"\RealApp\data" and outcomes.get(real) == "deleted":
+                        allowed += ("already gone",)
+                    self.assertIn(outcomes[(CORPUS + link).lower()], allowed, result)
             self.assertEqual(code, 1 if result["failed"] else 0, result)
 
     def test_deletion_leaves_everything_that_is_not_the_programs(self):

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "leftovers/leftover_deletion.h"
+#include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/text.h"
 #include "test_support/registry_fixture.h"
@@ -207,6 +208,60 @@ TEST_F(Quarantine, WhatExistsAgainIsLeftAloneAndAFolderGetsBackWhatIsMissing) {
       << "the kept copy stays in the run";
   Clean(base.Path());
   DeleteFolderTree(items[1].Path);
+}
+
+// Over links made by the host (quarantine_links_test.py): Wine renames what a host link points
+// to rather than the link, so a link is never moved; a folder holding a link moves with the link
+// in it, as a link.
+TEST_F(Quarantine, LinksAreNeverMovedOrFollowed) {
+  const std::wstring base = EnvironmentVariable(L"TAVIK_QUARANTINE_LINK_FOLDER");
+  if (base.empty()) GTEST_SKIP() << "needs links made by the host (wine.undo.quarantine_links)";
+  ASSERT_TRUE(GetFileAttributesW((base + L"\\folder-link").c_str()) &
+              FILE_ATTRIBUTE_REPARSE_POINT) << "the host made no links";
+  ScratchFolder runs(L"TavikUndoLinkRuns");
+  TUndoRun run(runs.Path(), L"test");
+  EXPECT_EQ(int(run.MovePathAway(base + L"\\folder-link").outcome),
+            int(TKeepResult::Outcome::Link));
+  EXPECT_EQ(int(run.MovePathAway(base + L"\\file-link.txt").outcome),
+            int(TKeepResult::Outcome::Link));
+  // With a trailing backslash the system shows the link's target, not the link.
+  EXPECT_EQ(int(run.MovePathAway(base + L"\\folder-link\\").outcome),
+            int(TKeepResult::Outcome::Link));
+  EXPECT_TRUE(Exists(base + L"\\folder-link"));
+  EXPECT_TRUE(Exists(base + L"\\file-link.txt"));
+  EXPECT_TRUE(run.Id().empty()) << "nothing was kept, so there is no run";
+  std::vector<std::wstring> made = test::FolderNames(runs.Path());
+  EXPECT_TRUE(made.empty());
+
+  // Through the deletion: the folder link is removed as a link or not at all, the file link
+  // (which Wine shows as a plain file) is left alone.
+  TDeletionHooks hooks;
+  hooks.Undo = &run;
+  std::vector<TDeletionItem> items(2);
+  items[0].kind = TDeletionItem::Kind::Folder;
+  items[0].Path = base + L"\\folder-link\\";
+  items[1].kind = TDeletionItem::Kind::File;
+  items[1].Path = base + L"\\file-link.txt";
+  const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+  EXPECT_TRUE(results[0].outcome == TDeletionOutcome::Deleted ||
+              results[0].outcome == TDeletionOutcome::Failed)
+      << int(results[0].outcome);
+  EXPECT_EQ(int(results[1].outcome), int(TDeletionOutcome::Refused));
+  EXPECT_EQ(FileBytes(base + L"\\outside\\precious.txt"), "x");
+  EXPECT_EQ(FileBytes(base + L"\\outside\\note.txt"), "x");
+
+  // A real folder that holds a link moves whole, the link as a link, and comes back.
+  const TKeepResult holder = run.MovePathAway(base + L"\\holder");
+  ASSERT_EQ(int(holder.outcome), int(TKeepResult::Outcome::Kept));
+  EXPECT_FALSE(Exists(base + L"\\holder"));
+  EXPECT_EQ(FileBytes(base + L"\\outside\\precious.txt"), "x");
+  const TRestoreReport report = RestoreUndoRun(runs.Path(), run.Id());
+  EXPECT_EQ(report.Count(Outcome::Restored), 1u);
+  EXPECT_EQ(FileBytes(base + L"\\holder\\own.txt"), "x");
+  EXPECT_TRUE(GetFileAttributesW((base + L"\\holder\\data").c_str()) &
+              FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(FileBytes(base + L"\\holder\\data\\precious.txt"), "x");
+  EXPECT_EQ(FileBytes(base + L"\\outside\\precious.txt"), "x");
 }
 
 }  // namespace
