@@ -63,6 +63,10 @@ int RestoreCommand(const std::vector<std::wstring>& args) {
             L" not kept, " + std::to_wstring(before) + L" restored before\n";
     WriteOut(text);
   }
+  if (!report.error.empty()) {
+    WriteError(L"tavik-cli: restore: " + report.error + L"\n");
+    return kFailed;
+  }
   return conflicts > 0 || failed > 0 ? kFailed : 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "sys/file_read.h"
 #include "sys/handles.h"
 #include "sys/registry.h"
@@ -222,6 +224,8 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
   report.found = true;
   const std::wstring folder = root + L"\\" + id;
   BackupSections backup(folder + L"\\" + kUndoBackupFile);
+  size_t unsaved = 0;
+  bool manifestFailed = false;
   for (size_t i = manifest.Items.size(); i-- > 0;) {
     TUndoItem& item = manifest.Items[i];
     TRestoredItem result;
@@ -240,9 +244,10 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
                    : RestorePath(item, folder);
         if (step.outcome == Outcome::Restored) {
           item.state = TUndoItem::State::Restored;
-          if (!SaveUndoManifest(root, manifest)) {
-            // What is back is back; the manifest only fails to say so.
-            step.reason = L"the run's manifest could not be updated";
+          // As the run writes it: every item while few, then every eighth.
+          if (++unsaved >= std::max<size_t>(1, manifest.Items.size() / 8)) {
+            if (!SaveUndoManifest(root, manifest)) manifestFailed = true;
+            unsaved = 0;
           }
         }
         break;
@@ -251,6 +256,10 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
     result.reason = step.reason;
     report.items.push_back(std::move(result));
   }
+  if (unsaved > 0 && !SaveUndoManifest(root, manifest)) manifestFailed = true;
+  // What is back is back; the manifest only fails to say so, and a later restore would find
+  // those places taken (conflicts), never overwrite them.
+  if (manifestFailed) report.error = L"the run's manifest could not be updated";
   return report;
 }
 

@@ -35,7 +35,7 @@ struct TRestoredItem {
 
 struct TRestoreReport {
   bool found = false;  // the run exists and its manifest could be read
-  std::wstring error;  // why not
+  std::wstring error;  // why not; or, when found, that the manifest could not be updated
   std::vector<TRestoredItem> items;
   size_t Count(TRestoredItem::Outcome outcome) const;
 };

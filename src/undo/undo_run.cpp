@@ -1,5 +1,6 @@
 #include "undo/undo_run.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "sys/file_ops.h"
@@ -150,7 +151,7 @@ TKeepResult TUndoRun::KeepExport(HKEY root, const std::wstring& keyPath,
   item.SectionCount = exported.sections.size();
   sections_ += exported.sections.size();
   manifest_.Items.push_back(std::move(item));
-  if (!SaveManifest()) {
+  if (!Checkpoint()) {
     manifest_.Items.pop_back();
     return Failed(GetLastError(), L"the undo manifest could not be written");
   }
@@ -249,14 +250,32 @@ TKeepResult TUndoRun::KeepPath(const std::wstring& path, const TPathFacts& facts
   }
   manifest_.Items.push_back(std::move(item));
   result.entry = manifest_.Items.size() - 1;
-  SaveManifest();
+  Checkpoint();
   return result;
 }
 
 void TUndoRun::Settle(size_t entry, TUndoItem::State state) {
   if (entry >= manifest_.Items.size()) return;
   manifest_.Items[entry].state = state;
-  SaveManifest();
+  Checkpoint();
 }
+
+bool TUndoRun::Checkpoint() {
+  // Every item while the run is small, then every eighth of what it holds: a rewrite per item
+  // would make a deletion of thousands of files take minutes.
+  if (++unsaved_ < std::max<size_t>(1, manifest_.Items.size() / 8)) return true;
+  if (!SaveManifest()) return false;
+  unsaved_ = 0;
+  return true;
+}
+
+bool TUndoRun::Finish() {
+  if (manifest_.Id.empty() || unsaved_ == 0) return true;
+  if (!SaveManifest()) return false;
+  unsaved_ = 0;
+  return true;
+}
+
+TUndoRun::~TUndoRun() { Finish(); }
 
 }  // namespace tavik

@@ -7,7 +7,10 @@
 //                  imports; appended and flushed to the disk before the item is deleted;
 //   Files\<n>\     the file or folder of item n, moved here instead of being deleted;
 //   Manifest.json  the items in the order handled (undo_manifest.h), rewritten whole
-//                  (WriteFileAtomically) after each item.
+//                  (WriteFileAtomically) at checkpoints: after every item while the run holds
+//                  few, then after every eighth of what it holds, and at Finish (or when the
+//                  run object goes). What went between two checkpoints of a run that broke off
+//                  is in Backup.reg and Files all the same.
 // The folder is made when the first item is kept; a deletion that keeps nothing leaves no run.
 // Making it purges older runs by the retention settings (undo_runs.h).
 //
@@ -46,6 +49,7 @@ class TUndoRun {
   // `root` holds the runs ("<AppDataFolder()>\Undo", UndoRoot()); `operation` names the
   // deletion in the manifest and in `tavik-cli runs`.
   TUndoRun(std::wstring root, std::wstring operation);
+  ~TUndoRun();  // Finish
   TUndoRun(const TUndoRun&) = delete;
   TUndoRun& operator=(const TUndoRun&) = delete;
 
@@ -55,6 +59,8 @@ class TUndoRun {
   TKeepResult MovePathAway(const std::wstring& path);
   // The item's state once the deletion is done: Kept (gone), NotDeleted or Scheduled.
   void Settle(size_t entry, TUndoItem::State state);
+  // Writes the manifest when it lags behind; false when it cannot be written.
+  bool Finish();
 
   // Empty until the first item was kept.
   const std::wstring& Id() const { return manifest_.Id; }
@@ -70,6 +76,7 @@ class TUndoRun {
   TKeepResult KeepPath(const std::wstring& path, const TPathFacts& facts);
   bool AppendToBackup(const std::u16string& text, DWORD& error);
   bool SaveManifest();
+  bool Checkpoint();
   TKeepResult KeepExport(HKEY root, const std::wstring& keyPath, const std::wstring* valueName,
                          bool view64);
 
@@ -77,6 +84,7 @@ class TUndoRun {
   TUndoManifest manifest_;
   UniqueKernelHandle backup_;
   size_t sections_ = 0;
+  size_t unsaved_ = 0;  // changes since the manifest was last written
   bool failedToStart_ = false;
 };
 

@@ -115,6 +115,47 @@ TEST(UndoRuns, AKeyThatCannotBeReadWholeIsNotDeleted) {
   if (!enforced) GTEST_SKIP() << "this system does not check registry permissions";
 }
 
+// The manifest is written at checkpoints, not after every item; once the run ends it holds every
+// item, and a restore brings every one back.
+TEST(UndoRuns, EveryItemIsInTheManifestWhenTheRunEnds) {
+  test::TreeFolder runs(L"TavikUndoManyRuns");
+  test::TreeFolder base(L"TavikUndoMany");
+  std::vector<TDeletionItem> items;
+  for (int i = 0; i < 70; ++i) {
+    const std::wstring path = base.Path() + L"\\f" + std::to_wstring(i) + L".txt";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, path.data(), DWORD(path.size() * sizeof(wchar_t)), &written, nullptr);
+    CloseHandle(file);
+    items.push_back(PathItem(Kind::File, path));
+  }
+  std::wstring id;
+  {
+    TUndoRun run(runs.Path(), L"test");
+    TDeletionHooks hooks;
+    hooks.Undo = &run;
+    DeleteLeftovers(items, hooks);
+    id = run.Id();
+  }
+  TUndoManifest manifest;
+  std::wstring error;
+  ASSERT_TRUE(ReadUndoRun(runs.Path(), id, manifest, error)) << ToUtf8(error);
+  ASSERT_EQ(manifest.Items.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(manifest.Items[i].Path, items[i].Path);
+    EXPECT_EQ(int(manifest.Items[i].state), int(TUndoItem::State::Kept)) << i;
+  }
+  const TRestoreReport report = RestoreUndoRun(runs.Path(), id);
+  EXPECT_EQ(report.Count(Outcome::Restored), items.size());
+  EXPECT_TRUE(report.error.empty());
+  ASSERT_TRUE(ReadUndoRun(runs.Path(), id, manifest, error));
+  for (const TUndoItem& item : manifest.Items)
+    EXPECT_EQ(int(item.state), int(TUndoItem::State::Restored)) << ToUtf8(item.Path);
+  for (const TDeletionItem& item : items)
+    EXPECT_EQ(test::FileBytes(item.Path).size(), item.Path.size() * sizeof(wchar_t));
+}
+
 // A run folder made by hand, as an older run would have left it.
 void PlantRun(const std::wstring& root, const std::wstring& id, uint64_t made, size_t bytes) {
   ASSERT_TRUE(CreateDirectoryW((root + L"\\" + id).c_str(), nullptr));
