@@ -60,9 +60,7 @@ int KeyPresence(HKEY root, const std::wstring& path, bool view64, DWORD& error) 
 
 // The undo run's verdict before a registry item goes: nullopt to go on (with `entry` set when
 // the item was kept), or the result that ends the item.
-std::optional<TDeletionResult> KeepFirst(TUndoRun* undo, const TKeepResult& kept,
-                                         std::optional<size_t>& entry) {
-  if (undo == nullptr) return std::nullopt;
+std::optional<TDeletionResult> KeepFirst(const TKeepResult& kept, std::optional<size_t>& entry) {
   switch (kept.outcome) {
     case TKeepResult::Outcome::Kept: entry = kept.entry; return std::nullopt;
     case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
@@ -90,7 +88,7 @@ TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
   if (before < 0) return FailedWith(error);
   std::optional<size_t> entry;
   if (undo != nullptr) {
-    if (auto stop = KeepFirst(undo, undo->KeepRegistryKey(root, path, item.View64), entry))
+    if (auto stop = KeepFirst(undo->KeepRegistryKey(root, path, item.View64), entry))
       return *stop;
   }
   SetLastError(0);
@@ -119,8 +117,8 @@ TDeletionResult DeleteValueItem(const TDeletionItem& item, TUndoRun* undo) {
   key.reset();
   std::optional<size_t> entry;
   if (undo != nullptr) {
-    if (auto stop = KeepFirst(
-            undo, undo->KeepRegistryValue(root, path, item.ValueName, item.View64), entry))
+    if (auto stop =
+            KeepFirst(undo->KeepRegistryValue(root, path, item.ValueName, item.View64), entry))
       return *stop;
   }
   SetLastError(0);

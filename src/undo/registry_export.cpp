@@ -14,6 +14,11 @@ constexpr size_t kWowNodeLength = 12;
 // Keys nest at most 512 deep in the registry; a deeper walk is a loop of links.
 constexpr int kMaxDepth = 512;
 
+// A name with a line break cannot be written to the backup file: its line would split.
+bool Writable(const std::wstring& name) {
+  return name.find_first_of(L"\r\n") == std::wstring::npos;
+}
+
 // Every value of the open key, in the registry's order; false (and the error) on a read error.
 bool ReadValues(HKEY key, std::vector<TRegValueData>& values, DWORD& error) {
   DWORD count = 0, longestName = 0, largestData = 0;
@@ -45,6 +50,10 @@ bool ReadValues(HKEY key, std::vector<TRegValueData>& values, DWORD& error) {
     }
     values.push_back({std::wstring(name.data(), nameLength), uint32_t(type),
                       std::vector<uint8_t>(data.begin(), data.begin() + dataSize)});
+    if (!Writable(values.back().name)) {
+      error = ERROR_INVALID_DATA;
+      return false;
+    }
   }
 }
 
@@ -69,6 +78,10 @@ bool ExportTree(HKEY key, const std::wstring& sectionPath, bool view64, int dept
       return false;
     }
     names.emplace_back(name, length);
+    if (!Writable(names.back())) {
+      error = ERROR_INVALID_DATA;
+      return false;
+    }
   }
   for (const std::wstring& name : names) {
     UniqueKey sub;
@@ -131,6 +144,11 @@ TRegistryExport ExportRegistryKey(HKEY root, const std::wstring& keyPath, bool v
   UniqueKey key;
   TRegistryExport result = Opened(root, keyPath, view64, key);
   if (result.outcome != TExportOutcome::Exported) return result;
+  if (!Writable(keyPath)) {
+    result.outcome = TExportOutcome::Failed;
+    result.error = ERROR_INVALID_DATA;
+    return result;
+  }
   if (!ExportTree(key.get(), RootKeyName(root) + L"\\" + result.regPath, view64, 0,
                   result.sections, result.error)) {
     result.outcome = TExportOutcome::Failed;
@@ -144,6 +162,11 @@ TRegistryExport ExportRegistryValue(HKEY root, const std::wstring& keyPath,
   UniqueKey key;
   TRegistryExport result = Opened(root, keyPath, view64, key);
   if (result.outcome != TExportOutcome::Exported) return result;
+  if (!Writable(valueName) || !Writable(keyPath)) {
+    result.outcome = TExportOutcome::Failed;
+    result.error = ERROR_INVALID_DATA;
+    return result;
+  }
   TRegValueData value{valueName, 0, std::vector<uint8_t>(256)};
   DWORD size = 0;
   LONG status = ERROR_MORE_DATA;

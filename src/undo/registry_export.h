@@ -16,7 +16,8 @@ namespace tavik {
 enum class TExportOutcome {
   Exported,  // the sections hold it
   Absent,    // the key (or value) is not there: nothing to keep
-  Failed,    // something of it could not be read (error holds the system's code)
+  Failed,    // something of it could not be read (error holds the system's code), or a name in
+             // it holds a line break, which the backup file cannot hold (ERROR_INVALID_DATA)
 };
 
 struct TRegistryExport {

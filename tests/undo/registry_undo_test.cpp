@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "leftovers/leftover_deletion.h"
 #include "sys/registry.h"
 #include "sys/text.h"
 #include "sys/wow64.h"
@@ -149,6 +150,35 @@ TEST(RegistryUndo, AValueComesBackAloneAndAConflictIsLeftAlone) {
   EXPECT_EQ(second.Count(Outcome::WasRestored), 1u);
   EXPECT_EQ(ReadRegString(L"HKEY_CURRENT_USER", key.Path(), L"", false), L"default");
   EXPECT_TRUE(RegValueExists(L"HKEY_CURRENT_USER", key.Path() + L"\\Sub", L"x", false));
+}
+
+// A name with a line break cannot go into the backup file: the item is not deleted.
+TEST(RegistryUndo, ANameTheBackupCannotHoldKeepsTheItem) {
+  ScratchFolder runs(L"TavikUndoBreakRuns");
+  ScratchKey key(HKEY_CURRENT_USER, L"Software\\TavikUndoBreak", false);
+  key.SetString(L"Sub", L"two\nlines", L"x");
+  key.SetString(L"", L"plain", L"y");
+  TUndoRun run(runs.Path(), L"test");
+  const TKeepResult kept = run.KeepRegistryKey(HKEY_CURRENT_USER, key.Path(), false);
+  EXPECT_EQ(int(kept.outcome), int(TKeepResult::Outcome::Failed));
+  EXPECT_EQ(kept.error, DWORD(ERROR_INVALID_DATA));
+  EXPECT_EQ(int(run.KeepRegistryValue(HKEY_CURRENT_USER, key.Path() + L"\\Sub", L"two\nlines",
+                                      false).outcome),
+            int(TKeepResult::Outcome::Failed));
+  EXPECT_TRUE(run.Id().empty()) << "nothing was kept";
+  // Through the deletion: reported as not deleted, and still there.
+  TDeletionItem item;
+  item.kind = TDeletionItem::Kind::RegistryKey;
+  item.RootKey = 0x80000001u;
+  item.KeyPath = key.Path();
+  TDeletionHooks hooks;
+  hooks.Undo = &run;
+  const std::vector<TDeletionResult> results = DeleteLeftovers({item}, hooks);
+  EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::Failed));
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, key.Path() + L"\\Sub", false));
+  // The rest of the tree is kept as usual.
+  EXPECT_EQ(int(run.KeepRegistryValue(HKEY_CURRENT_USER, key.Path(), L"plain", false).outcome),
+            int(TKeepResult::Outcome::Kept));
 }
 
 // Runs a program and waits for it; its exit code, or -1.
