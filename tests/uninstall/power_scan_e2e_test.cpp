@@ -26,6 +26,7 @@
 #include "test_support/screenshot.h"
 #include "test_support/test_paths.h"
 #include "uninstall/run_and_wait.h"
+#include "undo/undo_runs.h"
 
 namespace tavik {
 namespace {
@@ -377,6 +378,14 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   ASSERT_GE(block.size(), 3u);
   EXPECT_EQ(block[2].rfind(L"Date:", 0), 0u) << ToUtf8(block[2]);
   block.erase(block.begin() + 2);
+  // The undo run that kept what went: its id, its backup file and its quarantine folder.
+  ASSERT_GE(block.size(), 5u);
+  ASSERT_EQ(block[2].rfind(L"Undo:", 0), 0u) << ToUtf8(block[2]);
+  const std::wstring run = UndoRoot() + L"\\" + block[2].substr(5);
+  EXPECT_EQ(block[3], L"Backup:" + run + L"\\Backup.reg");
+  EXPECT_EQ(block[4], L"Quarantine:" + run + L"\\Files");
+  EXPECT_TRUE(Exists(run + L"\\Manifest.json"));
+  block.erase(block.begin() + 2, block.begin() + 5);
   while (block.size() > expected.size() && block.back().empty()) block.pop_back();
   ASSERT_EQ(block.size(), expected.size());
   for (size_t i = 0; i < block.size(); ++i) EXPECT_EQ(block[i], expected[i]) << "line " << i;
