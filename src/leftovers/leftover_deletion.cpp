@@ -277,7 +277,11 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
   GateCache gates;
   size_t done = 0;
   // Registry items and files first, folders after them: a checked file inside a checked folder
-  // is handled (and reported) as itself.
+  // is handled (and reported) as itself. The folders' times are taken before their files go,
+  // so that a restore gives them back as they were.
+  if (hooks.Undo != nullptr)
+    for (const TDeletionItem& item : items)
+      if (item.kind == Kind::Folder) hooks.Undo->NoteFolderTimes(item.Path);
   for (const bool folders : {false, true}) {
     for (size_t i = 0; i < items.size(); ++i) {
       const TDeletionItem& item = items[i];

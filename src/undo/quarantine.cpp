@@ -184,7 +184,7 @@ bool IsLinkOrElsewhere(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && LinkOrElsewhere(plain, attributes);
 }
 
-TPathFacts PathFacts(const std::wstring& path) {
+TPathFacts EntryFacts(const std::wstring& path, uint64_t* fileSize) {
   TPathFacts facts;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return facts;
@@ -193,10 +193,17 @@ TPathFacts PathFacts(const std::wstring& path) {
   facts.attributes = data.dwFileAttributes;
   facts.written = Ticks(data.ftLastWriteTime);
   facts.created = Ticks(data.ftCreationTime);
+  if (fileSize != nullptr) *fileSize = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return facts;
+}
+
+TPathFacts PathFacts(const std::wstring& path) {
+  uint64_t fileSize = 0;
+  TPathFacts facts = EntryFacts(path, &fileSize);
+  if (!facts.exists) return facts;
   // A link's size is not what it points to: a link is never walked.
-  const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  facts.size = facts.folder ? (link ? 0 : FolderBytes(path, 0))
-                            : (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const bool link = (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  facts.size = facts.folder ? (link ? 0 : FolderBytes(path, 0)) : fileSize;
   return facts;
 }
 

@@ -28,6 +28,9 @@ struct TPathFacts {
 };
 
 TPathFacts PathFacts(const std::wstring& path);
+// The same without walking a folder for its size (size stays 0 for a folder); `fileSize`, when
+// given, gets a file's size.
+TPathFacts EntryFacts(const std::wstring& path, uint64_t* fileSize = nullptr);
 
 enum class TMoveOutcome {
   Moved,   // it is at the new place and gone from the old one

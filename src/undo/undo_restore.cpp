@@ -256,6 +256,12 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
     result.reason = step.reason;
     report.items.push_back(std::move(result));
   }
+  // A folder's times change as its files come back into it: they are set again once all is back.
+  for (const TRestoredItem& result : report.items) {
+    const TUndoItem& item = manifest.Items[result.index];
+    if (result.outcome == Outcome::Restored && item.kind == Kind::Folder)
+      SetPathFacts(item.Path, FactsOf(item));
+  }
   if (unsaved > 0 && !SaveUndoManifest(root, manifest)) manifestFailed = true;
   // What is back is back; the manifest only fails to say so, and a later restore would find
   // those places taken (conflicts), never overwrite them.

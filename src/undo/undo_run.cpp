@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "sys/file_ops.h"
+#include "sys/text.h"
 #include "undo/quarantine.h"
 #include "undo/reg_file_writer.h"
 #include "undo/registry_export.h"
@@ -187,7 +188,15 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& given) {
     result.outcome = Outcome::Link;
     return result;
   }
-  const TPathFacts facts = PathFacts(path);
+  TPathFacts facts = PathFacts(path);
+  if (facts.folder) {
+    const auto noted = folderTimes_.find(AsciiLower(path));
+    if (noted != folderTimes_.end()) {
+      facts.written = noted->second.written;
+      facts.created = noted->second.created;
+      facts.attributes = noted->second.attributes;
+    }
+  }
   if (!facts.exists) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -201,6 +210,13 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& given) {
   result = KeepPath(path, facts);
   DropIfEmpty();
   return result;
+}
+
+void TUndoRun::NoteFolderTimes(const std::wstring& given) {
+  std::wstring path = given;
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  const TPathFacts facts = EntryFacts(path);
+  if (facts.folder) folderTimes_[AsciiLower(path)] = facts;
 }
 
 TKeepResult TUndoRun::KeepPath(const std::wstring& path, const TPathFacts& facts) {

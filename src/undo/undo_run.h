@@ -28,6 +28,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 #include "sys/handles.h"
@@ -57,6 +58,10 @@ class TUndoRun {
   TKeepResult KeepRegistryValue(HKEY root, const std::wstring& keyPath,
                                 const std::wstring& valueName, bool view64);
   TKeepResult MovePathAway(const std::wstring& path);
+  // Before the deletion takes anything out of a folder that it removes later: the folder's
+  // times and attributes as they are now, which the folder's entry keeps (and a restore puts
+  // back) instead of those of the emptied folder. Nothing is read for a missing path.
+  void NoteFolderTimes(const std::wstring& path);
   // The item's state once the deletion is done: Kept (gone), NotDeleted or Scheduled.
   void Settle(size_t entry, TUndoItem::State state);
   // Writes the manifest when it lags behind; false when it cannot be written.
@@ -86,6 +91,7 @@ class TUndoRun {
   size_t sections_ = 0;
   size_t unsaved_ = 0;  // changes since the manifest was last written
   bool failedToStart_ = false;
+  std::map<std::wstring, TPathFacts> folderTimes_;  // by lower-case path, from NoteFolderTimes
 };
 
 }  // namespace tavik

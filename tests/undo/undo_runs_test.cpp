@@ -49,6 +49,19 @@ TEST(UndoRuns, ADeletionComesBackWholeInTheRightOrder) {
     WriteFile(file, "inner", 5, &written, nullptr);
     CloseHandle(file);
   }
+  // The folder's times from long ago: taking its file out first and putting it back last
+  // changes them, and the restore gives them back.
+  const std::wstring app = base.Path() + L"\\App";
+  {
+    HANDLE folder = CreateFileW(app.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const FILETIME old = {0x5c2a8000u, 0x01c0e5a1u};  // 2001
+    EXPECT_TRUE(SetFileTime(folder, &old, nullptr, &old));
+    CloseHandle(folder);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA appBefore = {}, appAfter = {};
+  ASSERT_TRUE(GetFileAttributesExW(app.c_str(), GetFileExInfoStandard, &appBefore));
   test::ScratchKey key(HKEY_CURRENT_USER, L"Software\\TavikUndoWhole", false);
   key.SetString(L"", L"Folder", base.Path());
   key.SetString(L"Sub", L"x", L"1");
@@ -73,6 +86,9 @@ TEST(UndoRuns, ADeletionComesBackWholeInTheRightOrder) {
   EXPECT_EQ(report.Count(Outcome::Restored), 4u);
   EXPECT_EQ(test::FileBytes(base.Path() + L"\\App\\inner.txt"), "inner");
   EXPECT_TRUE(test::Snap(HKEY_CURRENT_USER, key.Path(), false) == before);
+  ASSERT_TRUE(GetFileAttributesExW(app.c_str(), GetFileExInfoStandard, &appAfter));
+  EXPECT_EQ(CompareFileTime(&appAfter.ftLastWriteTime, &appBefore.ftLastWriteTime), 0);
+  EXPECT_EQ(CompareFileTime(&appAfter.ftCreationTime, &appBefore.ftCreationTime), 0);
 }
 
 TEST(UndoRuns, AKeyThatCannotBeReadWholeIsNotDeleted) {
