@@ -79,13 +79,14 @@ if(WIN32)
   # programs into the prefix, the windows uninstall them; screenshots of each step.
   add_executable(tavik_uninstall_window_tests tests/uninstall/uninstall_window_test.cpp
                  tests/uninstall/power_scan_e2e_test.cpp tests/uninstall/journal_e2e_test.cpp
+                 tests/uninstall/undo_e2e_test.cpp
                  tests/test_support/registry_fixture.cpp tests/test_support/remote_controls.cpp)
   target_include_directories(tavik_uninstall_window_tests PRIVATE tests)
   target_compile_definitions(tavik_uninstall_window_tests PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
   target_link_libraries(tavik_uninstall_window_tests PRIVATE tavik_app tavik_skin tavik::png gtest_main)
   add_dependencies(tavik_uninstall_window_tests wait_fixture fixtures)
   add_test(NAME e2e.uninstall_window COMMAND tavik_uninstall_window_tests
-           --gtest_filter=-PowerScanEndToEnd.*:JournalEndToEnd.*)
+           --gtest_filter=-PowerScanEndToEnd.*:JournalEndToEnd.*:UndoEndToEnd.*)
   set_tests_properties(e2e.uninstall_window PROPERTIES
     TIMEOUT 900 RESOURCE_LOCK "wine_display;wine_registry"
     ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
@@ -117,6 +118,12 @@ if(WIN32)
   set_tests_properties(e2e.power_scan PROPERTIES
     TIMEOUT 600 RESOURCE_LOCK "wine_display;wine_registry"
     DEPENDS "e2e.installers;e2e.leftover_scan;e2e.leftover_gate;e2e.batch_scan;e2e.uninstall_window;e2e.forced_window;e2e.cli.uninstall;e2e.cli.forced"
+    ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
+  # Delete everything a real program left, through the windows and through tavik-cli, and put it
+  # back: the log manager's Restore, Wine's regedit with the run's backup, tavik-cli restore.
+  add_test(NAME e2e.undo COMMAND tavik_uninstall_window_tests --gtest_filter=UndoEndToEnd.*)
+  set_tests_properties(e2e.undo PROPERTIES
+    TIMEOUT 600 RESOURCE_LOCK "wine_display;wine_registry" DEPENDS "e2e.power_scan"
     ENVIRONMENT "TAVIK_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAVIK_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
 endif()
 if(WIN32)

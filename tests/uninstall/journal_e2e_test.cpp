@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +19,9 @@
 #include "sys/text.h"
 #include "test_support/message_pump.h"
 #include "test_support/registry_fixture.h"
+#include "test_support/saved_file.h"
 #include "test_support/screenshot.h"
+#include "test_support/test_program_windows.h"
 #include "test_support/test_paths.h"
 #include "uninstall/run_and_wait.h"
 
@@ -45,30 +46,8 @@ void KillProcessesNamed(const wchar_t* name) {
   }
 }
 
-// The data folder's journal as it was, put back at the end.
-class SavedJournal {
- public:
-  SavedJournal() : path_(JournalPath()), had_(test::FileBytes(path_) != "<missing>") {
-    if (had_) bytes_ = test::FileBytes(path_);
-    DeleteFileW(path_.c_str());
-  }
-  ~SavedJournal() {
-    DeleteFileW(path_.c_str());
-    if (!had_) return;
-    HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes_.data(), DWORD(bytes_.size()), &written, nullptr);
-    CloseHandle(file);
-  }
-
- private:
-  std::wstring path_;
-  bool had_;
-  std::string bytes_;
-};
-
 TEST(JournalEndToEnd, ARunCutOffOffersTheScanAtTheNextStart) {
-  SavedJournal saved;
+  test::SavedFile saved(JournalPath());  // the data folder's journal, put back at the end
   ASSERT_TRUE(RunAndWait(L"\"" + Fixtures() + L"\\tessellate-studio-setup.exe\" /S", L"", {})
                   .Started);
   struct Cleanup {
@@ -117,17 +96,8 @@ TEST(JournalEndToEnd, ARunCutOffOffersTheScanAtTheNextStart) {
   options.main.cacheFile = data.Path() + L"\\SoftwareCache.ini";
   options.main.showMessages = false;
   options.powerScan.logFolder = logs.Path();
-  auto owned = std::make_unique<TProgramWindows>(options);
+  test::TestProgramWindows owned(options);
   TProgramWindows& windows = *owned;
-  // The main window ends the thread's loop when it goes: its quit is taken off the queue here,
-  // or the next test's waits would take it for a cancel.
-  struct Close {
-    std::unique_ptr<TProgramWindows>& windows;
-    ~Close() {
-      windows.reset();
-      test::PumpMessagesFor(50);
-    }
-  } close{owned};
   ASSERT_TRUE(windows.Create());
   windows.Main().Show();
   for (int i = 0; i < 500 && !windows.Main().Loaded(); ++i) test::PumpMessagesFor(20);

@@ -21,10 +21,13 @@
 #include "sys/pending_renames.h"
 #include "sys/text.h"
 #include "test_support/message_pump.h"
+#include "test_support/own_windows.h"
 #include "test_support/registry_fixture.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
 #include "test_support/test_paths.h"
+#include "test_support/test_program_windows.h"
+#include "uninstall/uninstall_run_driver.h"
 #include "uninstall/run_and_wait.h"
 #include "undo/undo_runs.h"
 
@@ -46,46 +49,6 @@ bool MachineKey(const std::wstring& path) {
   return test::KeyExists(HKEY_LOCAL_MACHINE, path, false);
 }
 
-struct Search {
-  const wchar_t* className;
-  HWND owner;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<Search*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t kind[64] = {};
-  GetClassNameW(window, kind, 64);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-      wcscmp(kind, s->className) == 0 && GetWindow(window, GW_OWNER) == s->owner) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// A visible window of this process with that class and owner.
-HWND FindOwnWindow(const wchar_t* className, HWND owner) {
-  Search search{className, owner};
-  EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// The default button of another process's dialog (an uninstaller's wizard), pressed.
-BOOL CALLBACK PressWizardButton(HWND window, LPARAM) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t kind[32] = {};
-  GetClassNameW(window, kind, 32);
-  HWND button = GetDlgItem(window, IDOK);
-  if (process != GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(kind, L"#32770") == 0 &&
-      button != nullptr && IsWindowEnabled(button))
-    PostMessageW(button, BM_CLICK, 0, 0);
-  return TRUE;
-}
-
 TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   // The two programs by their real installers.
   for (const wchar_t* setup : {L"prismfold-helper-setup.exe", L"tessellate-studio-setup.exe"}) {
@@ -104,24 +67,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   ASSERT_TRUE(MachineKey(std::wstring(kUninstall) + L"Prismfold Helper"));
 
   test::ScratchFolder logs(L"TavikScanE2E Logs"), data(L"TavikScanE2E Data");
-  TProgramOptions options;
-  options.main.cacheFile = data.Path() + L"\\SoftwareCache.ini";
-  options.main.showMessages = false;
-  options.uninstalling.logFolder = logs.Path();
-  options.uninstalling.modeFile = data.Path() + L"\\Select.ini";
-  options.uninstalling.skipSafeguards = true;
-  options.powerScan.logFolder = logs.Path();
-  TProgramWindows windows(options);
-  ASSERT_TRUE(windows.Create());
-  windows.Main().Show();
-  for (int i = 0; i < 500 && !windows.Main().Loaded(); ++i) test::PumpMessagesFor(20);
-  ASSERT_TRUE(windows.Main().Loaded());
-  const TListRows& rows = windows.Main().Rows().Rows();
-  int row = -1;
-  for (int r = 0; r < rows.RowCount(); ++r)
-    if (std::wstring(rows.Text(r, 0)) == L"Tessellate Studio") row = r;
-  ASSERT_GE(row, 0);
-  windows.Main().List().SelectRow(row);
+  test::TestProgramWindows owned(test::ScratchRunOptions(logs, data));
+  TProgramWindows& windows = *owned;
+  ASSERT_TRUE(test::ShowAndSelect(windows, L"Tessellate Studio"));
 
   // The Run value stays unchecked and so stays; the desktop shortcut is held open by another
   // program while it is deleted, so it goes at the next start.
@@ -136,26 +84,13 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   bool deleteEnabledUnchecked = true, deleteEnabledChecked = false, progressShown = false;
   int progressSeen = -1;
   std::thread driver([&] {
-    TUninstalling_Form& form = windows.Uninstalling();
     // The NSIS wizard: its default button until the run is ready for the scan.
-    const DWORD start = GetTickCount();
-    while (form.State() != TUninstallState::ScanReady) {
-      if (GetTickCount() - start > 180000) {
-        failures.push_back(L"the run never got ready for the scan");
-        PostMessageW(form.Components().Control(L"Button_Cancel"), BM_CLICK, 0, 0);
-        return;
-      }
-      EnumWindows(PressWizardButton, 0);
-      Sleep(150);
-    }
-    PostMessageW(form.Components().Control(L"Button_Scan"), BM_CLICK, 0, 0);
-    TPowerScan_Form& scan = windows.PowerScan();
-    for (int i = 0; i < 6000 && !IsWindowVisible(scan.Handle()); ++i) Sleep(20);
-    if (!IsWindowVisible(scan.Handle())) {
-      failures.push_back(L"the Powerful Scan window never showed");
+    const std::wstring failed = test::DriveToPowerScan(windows, IDOK);
+    if (!failed.empty()) {
+      failures.push_back(failed);
       return;
     }
-    Sleep(300);
+    TPowerScan_Form& scan = windows.PowerScan();
     test::SaveWindowScreenshot(scan.Handle(), L"power-scan-e2e-tree");
     const HWND tree = scan.Components().Control(L"TreeView_PowerfullScan");
     const HWND deleteButton = scan.Components().Control(L"Button_Delete");
@@ -233,7 +168,7 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
     PostMessageW(deleteButton, BM_CLICK, 0, 0);
     HWND box = nullptr;
     for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10))
-      box = FindOwnWindow(L"#32770", scan.Handle());
+      box = test::FindOwnWindow(L"#32770", scan.Handle());
     if (box == nullptr) {
       failures.push_back(L"no question before the deletion");
       return;
@@ -259,7 +194,7 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
           test::SaveWindowScreenshot(scan.Handle(), L"power-scan-deleting");
         }
       }
-      box = FindOwnWindow(L"#32770", scan.Handle());
+      box = test::FindOwnWindow(L"#32770", scan.Handle());
     }
     if (box == nullptr) {
       failures.push_back(L"no message after the deletion");
