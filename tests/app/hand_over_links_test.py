@@ -17,30 +17,18 @@ import argparse
 import glob
 import os
 import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+from wine_prefix import drive_c, host_path, run_one_test, use  # noqa: E402
 
 ARGS = None
 NAMES = ["handover-%032x.txt" % n for n in (0xA1, 0xB2, 0xC3, 0xD4)]
 TARGET_PATH = r"C:\tavik-hand-over-links\Lumen\lumen.exe"
 
 
-def wine_env(extra):
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    env.update(extra)
-    return env
-
-
-def host_path(windows_path):
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return os.path.join(root, *[p for p in windows_path.partition(":")[2].split("\\") if p])
-
-
 def hand_over_folder():
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    roaming = [p for p in glob.glob(os.path.join(root, "users", "*", "AppData", "Roaming"))
+    roaming = [p for p in glob.glob(os.path.join(drive_c(), "users", "*", "AppData", "Roaming"))
                if os.path.basename(os.path.dirname(os.path.dirname(p))) != "Public"]
     if len(roaming) != 1:
         raise RuntimeError("no single user's AppData\\Roaming in the prefix: %r" % roaming)
@@ -68,15 +56,8 @@ def snapshot(paths):
 
 
 def run_wine_test(names):
-    command = ["wine", ARGS.tests, "--gtest_filter=HandOverLinks.AreNeverTaken"]
-    result = subprocess.run(command, env=wine_env({"TAVIK_HANDOVER_LINKS": ";".join(names)}),
-                            timeout=240, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            stdin=subprocess.DEVNULL, text=True)
-    print(result.stdout)
-    # A skipped test means that the variable did not reach the program: a failure here.
-    if "[  SKIPPED ]" in result.stdout or "[  PASSED  ] 1 test" not in result.stdout:
-        return result.returncode or 1
-    return result.returncode
+    return run_one_test(ARGS.tests, "HandOverLinks.AreNeverTaken",
+                        {"TAVIK_HANDOVER_LINKS": ";".join(names)})
 
 
 def main():
@@ -86,6 +67,7 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--home", required=True)
     ARGS = parser.parse_args()
+    use(ARGS.prefix, ARGS.home)
 
     base = host_path(r"C:\tavik-hand-over-links")
     shutil.rmtree(base, ignore_errors=True)

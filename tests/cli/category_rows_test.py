@@ -9,14 +9,15 @@ software cache it writes and the next run reads, the unchanged forms of `list`, 
 Whatever the test makes (entries, folders, the cache file) it removes again; a cache file that
 was there before is put back.
 """
-import argparse
-import glob
 import json
 import os
 import shutil
-import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, program_data, reg_string, texts, wine  # noqa: E402
 
 ARGS = None
 UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -28,47 +29,16 @@ MIB = 1024 * 1024
 ENTRIES = ("TavikCli Lumen", "TavikCli Orbit", "TavikCli Twin", "TavikCli Twin 2")
 
 
-def wine_env():
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    return env
-
-
-def wine(*command):
-    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True, timeout=180,
-                          stdin=subprocess.DEVNULL)
-
-
 def cli(*arguments):
-    result = wine(ARGS.cli, *arguments)
-    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
-
-
-def host_path(windows_path):
-    drive, _, rest = windows_path.partition(":")
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return os.path.join(root, *[p for p in rest.split("\\") if p])
+    return texts(wine(ARGS.cli, *arguments))
 
 
 def cache_files():
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return glob.glob(os.path.join(root, "users", "*", "AppData", "Roaming", "Tavik",
-                                  "Tavik Uninstaller", "SoftwareCache.ini"))
+    return program_data("SoftwareCache.ini")
 
 
 def import_reg(lines):
-    """Imports registry lines (after the .reg header) with one run of reg.exe."""
-    path = host_path(r"C:\tavikcli-fixture.reg")
-    with open(path, "w", encoding="utf-16") as f:
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines) + "\r\n")
-    result = wine("reg", "import", r"C:\tavikcli-fixture.reg")
-    os.remove(path)
-    assert result.returncode == 0, result.stderr
-
-
-def reg_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    wine_prefix.import_reg(lines, r"C:\tavikcli-fixture.reg")
 
 
 def entry_lines(name, display_name, uninstall, **values):
@@ -78,7 +48,7 @@ def entry_lines(name, display_name, uninstall, **values):
 
 
 def key_exists(name):
-    return wine("reg", "query", UNINSTALL + "\\" + name).returncode == 0
+    return wine_prefix.key_exists(UNINSTALL + "\\" + name)
 
 
 def write_file(windows_path, size):
@@ -250,11 +220,7 @@ class CategoryRows(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--home", required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = wine_prefix.command_line("--cli", timeout=180)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

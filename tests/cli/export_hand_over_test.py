@@ -13,15 +13,16 @@
 
 Whatever the test makes (entries, files, the verb's key) it removes again.
 """
-import argparse
-import glob
 import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, program_data, reg_string, texts, wine  # noqa: E402
 
 ARGS = None
 UNINSTALL = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -31,45 +32,16 @@ ENTRIES = ("TavikExport Lumen", "TavikExport Kaffee")
 VERB = r"HKCU\Software\Classes\*\shell\TavikUninstaller.ForcedUninstall"
 
 
-def wine_env():
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    return env
-
-
-def wine(*command):
-    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True, timeout=180,
-                          stdin=subprocess.DEVNULL)
-
-
 def run(cli, *arguments):
-    result = wine(cli, *arguments)
-    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
-
-
-def host_path(windows_path):
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return os.path.join(root, *[p for p in windows_path.partition(":")[2].split("\\") if p])
+    return texts(wine(cli, *arguments))
 
 
 def hand_over_files():
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return sorted(glob.glob(os.path.join(root, "users", "*", "AppData", "Roaming", "Tavik",
-                                         "Tavik Uninstaller", "HandOver", "*")))
+    return program_data("HandOver", "*")
 
 
 def import_reg(lines):
-    path = host_path(FOLDER + r"\fixture.reg")
-    with open(path, "w", encoding="utf-16") as f:
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines) + "\r\n")
-    result = wine("reg", "import", FOLDER + r"\fixture.reg")
-    os.remove(path)
-    assert result.returncode == 0, result.stderr
-
-
-def reg_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    wine_prefix.import_reg(lines, FOLDER + r"\fixture.reg")
 
 
 def entry_lines(key, **values):
@@ -222,11 +194,7 @@ class ContextMenu(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--home", required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = wine_prefix.command_line("--cli", timeout=180)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

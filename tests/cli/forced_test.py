@@ -6,14 +6,15 @@ installer (its own uninstaller runs, quietly).
 
   forced_test.py --cli tavik-cli.exe --fixtures DIR --prefix WINEPREFIX --home HOME [-v ...]
 """
-import argparse
-import datetime
 import json
 import os
 import shutil
-import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, key_exists, log_lines, wine  # noqa: E402
 
 ARGS = None
 
@@ -22,49 +23,8 @@ LUMEN_FOLDER = r"C:\Program Files (x86)\Lumen Notes"
 SCRATCH = "TavikCli Forced"
 
 
-def wine_env():
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    return env
-
-
-def wine(*command, timeout=300):
-    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True,
-                          timeout=timeout)
-
-
 def cli(*arguments):
     return wine(ARGS.cli, *arguments)
-
-
-def key_exists(key):
-    return wine("reg", "query", key).returncode == 0
-
-
-def drive_c():
-    return os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-
-
-def host_path(windows):
-    """The host path of a C: path of the prefix."""
-    assert windows[:3].upper() == "C:\\", windows
-    return os.path.join(drive_c(), *windows[3:].split("\\"))
-
-
-def log_lines():
-    """The lines of today's log in the program's data folder (UTF-16 with a byte-order mark)."""
-    users = os.path.join(drive_c(), "users")
-    name = datetime.date.today().strftime("%Y-%m-%d") + ".log"
-    for user in os.listdir(users):
-        path = os.path.join(users, user, "AppData", "Roaming", "Tavik", "Tavik Uninstaller",
-                            "Log", name)
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                data = f.read()
-            assert data.startswith(b"\xff\xfe"), "not UTF-16 with a byte-order mark"
-            return data[2:].decode("utf-16-le").split("\r\n")
-    return []
 
 
 def added_lines(before, after):
@@ -197,10 +157,7 @@ class ForcedCommandTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cli", "--fixtures", "--prefix", "--home"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = wine_prefix.command_line("--cli", "--fixtures", timeout=300)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

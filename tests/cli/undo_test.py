@@ -8,14 +8,16 @@ here, and its restore.
 
   undo_test.py --cli tavik-cli.exe --prefix WINEPREFIX --home HOME [-v ...]
 """
-import argparse
 import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, reg_values, texts, wine  # noqa: E402
 
 ARGS = None
 FOLDER = r"C:\TavikCli Undo"
@@ -24,45 +26,13 @@ KEY64 = r"SOFTWARE\TavikCli Undo64"
 UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TavikCli UndoEntry"
 
 
-def wine_env():
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    return env
-
-
-def wine(*command):
-    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True, timeout=300,
-                          stdin=subprocess.DEVNULL)
-
-
 def cli(*arguments):
-    result = wine(ARGS.cli, *arguments)
-    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
-
-
-def host_path(windows_path):
-    drive, _, rest = windows_path.partition(":")
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    return os.path.join(root, *[p for p in rest.split("\\") if p])
+    return texts(wine(ARGS.cli, *arguments))
 
 
 def reg(*arguments):
     result = wine("reg", *arguments)
     return result.returncode, result.stdout.decode("utf-8", "replace")
-
-
-def reg_values(key, view64=False):
-    """{name: (type, data)} as `reg query` prints them, or None for a missing key."""
-    code, out = reg("query", key, *(["/reg:64"] if view64 else []))
-    if code != 0:
-        return None
-    values = {}
-    for line in out.splitlines():
-        match = re.match(r"^    (.*?)    (REG_\w+)    ?(.*)$", line)
-        if match:
-            values[match.group(1)] = (match.group(2), match.group(3))
-    return values
 
 
 class UndoTest(unittest.TestCase):
@@ -199,11 +169,7 @@ class UndoTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--home", required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = wine_prefix.command_line("--cli", timeout=300)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

@@ -13,30 +13,20 @@ the batch must be exactly those of its scan alone, field by field and in the sam
 
 The prefix is left as it was found, by leftover_scan_test.py's clean-up.
 """
-import argparse
 import json
 import os
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import installers_test as wine_tools  # noqa: E402  (the Wine helpers of the installers test)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
 import leftover_scan_test as scan_test  # noqa: E402  (its fixtures and clean-up)
+import wine_prefix  # noqa: E402
+from leftover_scan_test import scan_json  # noqa: E402
+from wine_prefix import windows_path  # noqa: E402
 
-ARGS = None
 NAMES = ("Tessellate Studio", "Prismfold Helper", "Quillmark Draft")
 ORDERS = (NAMES, ("Quillmark Draft", "Tessellate Studio", "Prismfold Helper"))
-
-
-def scan(*arguments):
-    """tavik-cli scan ... --json, parsed."""
-    result = scan_test.cli("scan", *arguments, "--json")
-    if result.returncode != 0:
-        raise AssertionError("tavik-cli scan %s --json exited %d: %s" % (
-            " ".join(arguments), result.returncode, result.stderr.decode(errors="replace")))
-    return json.loads(result.stdout.decode("utf-8"))
 
 
 def item_lines(result):
@@ -56,68 +46,24 @@ class BatchScanTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        appdata = wine_tools.wine("cmd", "/c", "echo", "%APPDATA%").stdout.decode().strip()
-        cls.tessellate = scan_test.tessellate_items(appdata)
-        cls.helper = scan_test.helper_items(appdata)
-        cls.quillmark = scan_test.quillmark_items(appdata)
-        cls.around = scan_test.containers(appdata)
-        present = [str(i) for i in cls.tessellate + cls.helper + cls.quillmark if i.exists()]
-        if present:
-            raise RuntimeError("the prefix is not clean: " + ", ".join(present))
-        cls.existed_before = {str(i): i.exists() for i in cls.around}
-        cls.pending_before = wine_tools.pending_operations()
-        cls.scratch = tempfile.mkdtemp(prefix="batch-scan-")
-        cls.addClassCleanup(scan_test.LeftoverScanTest.restore_prefix.__func__, cls)
-
-        for setup in ("tessellate-studio-setup.exe", "prismfold-helper-setup.exe"):
-            result = wine_tools.wine(os.path.join(ARGS.fixtures, setup), "/S")
-            if result.returncode != 0:
-                raise RuntimeError("%s /S exited %d" % (setup, result.returncode))
-        msi = wine_tools.windows_path(os.path.join(ARGS.fixtures, "quillmark-draft.msi"))
-        if wine_tools.wine("msiexec", "/i", msi, "/qn").returncode != 0:
-            raise RuntimeError("msiexec /i quillmark-draft.msi /qn failed")
-        if wine_tools.wine(scan_test.QUILLMARK + r"\quillmark.exe").returncode != 0:
-            raise RuntimeError("quillmark.exe failed")
-
-        listed = scan_test.cli("list", "--json", "--all")
-        if listed.returncode != 0:
-            raise RuntimeError("tavik-cli list --json --all exited %d" % listed.returncode)
-        cls.saved = os.path.join(cls.scratch, "saved.json")
-        with open(cls.saved, "wb") as f:
-            f.write(listed.stdout)
-        records = json.loads(listed.stdout.decode("utf-8"))
-        cls.index = {}
-        for name in NAMES:
-            matches = [r["Index"] for r in records if r["DisplayName"] == name]
-            if len(matches) != 1:
-                raise RuntimeError("records named %s: %s" % (name, matches))
-            cls.index[name] = matches[0]
-        cls.record = {r["DisplayName"]: r for r in records}
-
+        scan_test.prepare(cls, "batch-scan-")
+        scan_test.install_programs()
+        scan_test.save_records(cls, NAMES)
         cls.installed = cls.scan_both_ways([])
-
-        # The own uninstallers of two of them; the helper stays installed.
-        program, arguments = wine_tools.split_command(
-            cls.record["Tessellate Studio"]["UninstallString"])
-        wine_tools.wine(program, *arguments, "/S")
-        scan_test.wait_for(lambda: not any(i.exists() for i in cls.tessellate if not i.left))
-        time.sleep(1)  # the uninstaller's copy ends after the last removal watched
-        program, arguments = wine_tools.split_command(
-            cls.record["Quillmark Draft"]["UninstallString"])
-        wine_tools.wine(program, *arguments, "/qn")
-        cls.after = cls.scan_both_ways(["--record", wine_tools.windows_path(cls.saved)])
+        scan_test.run_own_uninstallers(cls)
+        cls.after = cls.scan_both_ways(["--record", windows_path(cls.saved)])
 
     @classmethod
     def scan_both_ways(cls, source):
         """Each program alone, then the batch in each order: {"alone": {name: result},
         order: [result per program]}."""
-        scans = {"alone": {name: scan(*source, "--index", str(cls.index[name]))
+        scans = {"alone": {name: scan_json(*source, "--index", str(cls.index[name]))
                            for name in NAMES}}
         for order in ORDERS:
             arguments = list(source)
             for name in order:
                 arguments += ["--index", str(cls.index[name])]
-            scans[order] = scan(*arguments)
+            scans[order] = scan_json(*arguments)
         return scans
 
     def assert_batch_as_alone(self, scans):
@@ -144,7 +90,7 @@ class BatchScanTest(unittest.TestCase):
         self.assert_batch_as_alone(self.installed)
 
     def test_command_lines_that_name_no_batch_are_refused(self):
-        saved = wine_tools.windows_path(self.saved)
+        saved = windows_path(self.saved)
         index = str(self.index["Prismfold Helper"])
         cases = [
             [],                                                   # nothing named
@@ -169,13 +115,7 @@ class BatchScanTest(unittest.TestCase):
 
 
 def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cli", "--fixtures", "--prefix", "--home"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
-    wine_tools.ARGS = ARGS
-    scan_test.ARGS = ARGS
+    scan_test.ARGS, rest = wine_prefix.command_line("--cli", "--fixtures")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

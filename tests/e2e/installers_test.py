@@ -9,16 +9,18 @@ that an NSIS uninstaller leaves for the next restart (its copy in the temporary 
 out at the end. Only Windows Installer's own bookkeeping stays (C:\windows\Installer and the empty
 Installer keys it makes on first use), as on Windows.
 """
-import argparse
 import datetime
 import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, reg_values, windows_path, wine  # noqa: E402
 
 ARGS = None  # the parsed command line
 
@@ -90,18 +92,6 @@ RECORD_TEXT_FIELDS = {
 
 # ---- Wine -----------------------------------------------------------------------------------
 
-def wine_env():
-    env = dict(os.environ)
-    env.update(WINEPREFIX=ARGS.prefix, HOME=ARGS.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    return env
-
-
-def wine(*command, timeout=120):
-    return subprocess.run(["wine", *command], env=wine_env(), capture_output=True,
-                          timeout=timeout)
-
-
 def cli(*arguments):
     return wine(ARGS.cli, *arguments)
 
@@ -112,37 +102,6 @@ def listed_records():
         raise AssertionError("tavik-cli list --json exited %d: %s"
                              % (result.returncode, result.stderr.decode(errors="replace")))
     return json.loads(result.stdout.decode("utf-8"))
-
-
-def host_path(windows_path):
-    """The host path of a C:\\ path of the prefix."""
-    drive, _, rest = windows_path.partition(":")
-    assert drive.upper() == "C", windows_path
-    root = os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "c:"))
-    parts = [p for p in rest.split("\\") if p]
-    return os.path.join(root, *parts)
-
-
-def windows_path(host):
-    """The Windows path of a host file, through the prefix's Z: drive (the host's root)."""
-    assert os.path.realpath(os.path.join(ARGS.prefix, "dosdevices", "z:")) == "/"
-    return "Z:" + os.path.abspath(host).replace("/", "\\")
-
-
-def reg_query(key, value=None, view64=False):
-    """The values of a registry key as {name: (type, data)}, or None when the key is missing."""
-    command = ["reg", "query", key] + (["/v", value] if value else [])
-    if view64:
-        command.append("/reg:64")
-    result = wine(*command)
-    if result.returncode != 0:
-        return None
-    values = {}
-    for line in result.stdout.decode("utf-8", errors="replace").splitlines():
-        match = re.match(r"^    (.*?)    (REG_[A-Z_]+)    ?(.*)$", line)
-        if match:
-            values[match.group(1)] = (match.group(2), match.group(3))
-    return values
 
 
 class Entry(dict):
@@ -160,7 +119,7 @@ class Entry(dict):
 
 
 def entry_values(fixture):
-    values = reg_query("HKLM\\" + UNINSTALL_KEY + "\\" + fixture.key, view64=fixture.view64)
+    values = reg_values("HKLM\\" + UNINSTALL_KEY + "\\" + fixture.key, view64=fixture.view64)
     return None if values is None else Entry(values)
 
 
@@ -213,7 +172,7 @@ def run_uninstaller(fixture, command):
 
 
 def pending_operations():
-    values = reg_query(SESSION_MANAGER_KEY, PENDING_VALUE)
+    values = reg_values(SESSION_MANAGER_KEY, PENDING_VALUE)
     return None if values is None else values[PENDING_VALUE][1]
 
 
@@ -312,7 +271,7 @@ class InstalledDemoProgramsTest(unittest.TestCase):
                     self.assertLessEqual(
                         abs(dword(entry["EstimatedSize"]) * 1024 - sum(files.values())), 1024)
                 # The entry is in its own view only.
-                self.assertIsNone(reg_query("HKLM\\" + UNINSTALL_KEY + "\\" + fixture.key,
+                self.assertIsNone(reg_values("HKLM\\" + UNINSTALL_KEY + "\\" + fixture.key,
                                             view64=not fixture.view64))
 
     def test_records_show_what_the_installers_wrote(self):
@@ -371,10 +330,7 @@ class InstalledDemoProgramsTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cli", "--fixtures", "--prefix", "--home"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = wine_prefix.command_line("--cli", "--fixtures")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

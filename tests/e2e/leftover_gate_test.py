@@ -18,7 +18,6 @@ The Windows Installer case is Gate Ledger beside Gate Ledger Viewer (gate-ledger
 packages of the same vendor that share a component, its folder and its value; Gate Ledger is
 scanned and deleted while both are installed, and the viewer's own uninstall must still work.
 """
-import argparse
 import json
 import os
 import shutil
@@ -27,8 +26,12 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
 import installers_test as wine_tools  # noqa: E402
 import leftover_scan_test as scan_tools  # noqa: E402
+import wine_prefix  # noqa: E402
+from leftover_scan_test import reg_exists  # noqa: E402
+from wine_prefix import host_path, windows_path, wine  # noqa: E402
 
 ARGS = None
 VENDOR = "Prismfold Labs"
@@ -60,20 +63,8 @@ def squished(guid):
     return g[7::-1] + g[11:7:-1] + g[15:11:-1] + swapped
 
 
-def wine(*command, timeout=120):
-    return wine_tools.wine(*command, timeout=timeout)
-
-
 def cli(*arguments):
     return wine(ARGS.cli, *arguments, timeout=300)
-
-
-def host(path):
-    return wine_tools.host_path(path)
-
-
-def reg_exists(key, value=None, view64=False):
-    return scan_tools.reg_exists(key, value, view64)
 
 
 def record(index, name, location="", publisher="-", key=None):
@@ -108,7 +99,7 @@ class LeftoverGateTest(unittest.TestCase):
         cls.txtfile_before = reg_exists(r"HKLM\Software\Classes\txtfile")
         cls.run_key_before = reg_exists(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run")
         # The uninstall log is put back as it was.
-        cls.log_folder = host(cls.appdata + r"\Tavik\Tavik Uninstaller\Log")
+        cls.log_folder = host_path(cls.appdata + r"\Tavik\Tavik Uninstaller\Log")
         cls.logs_before = {}
         if os.path.isdir(cls.log_folder):
             for name in os.listdir(cls.log_folder):
@@ -121,7 +112,7 @@ class LeftoverGateTest(unittest.TestCase):
                 raise RuntimeError("%s /S exited %d" % (setup, result.returncode))
         for package in ("gate-ledger.msi", "gate-ledger-viewer.msi"):
             result = wine("msiexec", "/i",
-                          wine_tools.windows_path(os.path.join(ARGS.fixtures, package)), "/qn")
+                          windows_path(os.path.join(ARGS.fixtures, package)), "/qn")
             if result.returncode != 0:
                 raise RuntimeError("msiexec /i %s /qn exited %d" % (package, result.returncode))
         cls.helper = [
@@ -152,7 +143,7 @@ class LeftoverGateTest(unittest.TestCase):
                 cls.system.append(("key", key, None))
 
         # Raw cases: the corpus folder with a link made by the host.
-        base = host(CORPUS)
+        base = host_path(CORPUS)
         shutil.rmtree(base, ignore_errors=True)
         for relative, text in (("Victim\\precious.txt", "the user's"),
                                ("Spell\\spell.exe", "x"), ("RealApp\\app.exe", "x")):
@@ -204,7 +195,7 @@ class LeftoverGateTest(unittest.TestCase):
         # The raw cases are scanned while Gate Notes is installed: it is then another program
         # whose registrations lie in the vendor's folder. Gate Notes is scanned after its own
         # uninstaller ran; then every scan is deleted.
-        saved = wine_tools.windows_path(cls.saved)
+        saved = windows_path(cls.saved)
         cls.scans, cls.deletions = {}, {}
 
         def scan(index):
@@ -220,12 +211,12 @@ class LeftoverGateTest(unittest.TestCase):
         cls.forced = scan_tools.scan_json("--file", downloads + r"\gate-setup.exe")
         result = wine(NOTES + r"\uninst.exe", "/S")
         if result.returncode != 0 or not scan_tools.wait_for(
-                lambda: not os.path.exists(host(NOTES + r"\uninst.exe"))):
+                lambda: not os.path.exists(host_path(NOTES + r"\uninst.exe"))):
             raise RuntimeError("Gate Notes' uninstaller did not run")
         scan(0)
         for r in cls.records:
             scan_file = os.path.join(cls.scratch, "scan-%d.json" % r["Index"])
-            result = cli("delete", "--scan", wine_tools.windows_path(scan_file), "--items", "all",
+            result = cli("delete", "--scan", windows_path(scan_file), "--items", "all",
                          "--json")
             cls.deletions[r["Index"]] = (result.returncode,
                                          json.loads(result.stdout.decode("utf-8") or "{}"))
@@ -233,16 +224,16 @@ class LeftoverGateTest(unittest.TestCase):
     @classmethod
     def restore_prefix(cls):
         problems = []
-        if os.path.exists(host(HELPER + r"\uninst.exe")):
+        if os.path.exists(host_path(HELPER + r"\uninst.exe")):
             result = wine(HELPER + r"\uninst.exe", "/S")
             if result.returncode != 0 or not scan_tools.wait_for(
-                    lambda: not os.path.exists(host(HELPER + r"\prismfold-helper.exe"))):
+                    lambda: not os.path.exists(host_path(HELPER + r"\prismfold-helper.exe"))):
                 problems.append("Prismfold Helper's own uninstaller did not remove it")
         # The viewer goes by its own uninstall, which must still work; what the deletion left of
         # Gate Ledger's registration goes by hand.
         if reg_exists("HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + VIEWER_CODE):
             if wine("msiexec", "/x", VIEWER_CODE, "/qn").returncode != 0 or \
-                    os.path.exists(host(VIEWER + r"\ledger.dat")):
+                    os.path.exists(host_path(VIEWER + r"\ledger.dat")):
                 problems.append("Gate Ledger Viewer's own uninstall did not remove it")
         wine("msiexec", "/x", LEDGER_CODE, "/qn")
         if reg_exists("HKLM\\" + CURRENT_VERSION + "\\Uninstall\\" + LEDGER_CODE):
@@ -281,8 +272,8 @@ class LeftoverGateTest(unittest.TestCase):
             wine("reg", "delete", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run", "/f")
         for folder in (PROGRAM_FILES + "\\" + VENDOR, cls.appdata + "\\" + VENDOR,
                        r"C:\ProgramData" + "\\" + VENDOR, cls.programs + "\\" + VENDOR):
-            shutil.rmtree(host(folder), ignore_errors=True)
-        base = host(CORPUS)
+            shutil.rmtree(host_path(folder), ignore_errors=True)
+        base = host_path(CORPUS)
         for link in (os.path.join(base, "LinkApp"), os.path.join(base, "RealApp", "data")):
             if os.path.islink(link):
                 os.unlink(link)
@@ -417,21 +408,21 @@ class LeftoverGateTest(unittest.TestCase):
                 if kind == "key":
                     self.assertTrue(reg_exists(path, value[0]), "gone: %s %s" % (path, value))
                 elif kind == "file":
-                    self.assertTrue(os.path.isfile(host(path)), "gone: " + path)
+                    self.assertTrue(os.path.isfile(host_path(path)), "gone: " + path)
                 else:
-                    self.assertTrue(os.path.isdir(host(path)), "gone: " + path)
+                    self.assertTrue(os.path.isdir(host_path(path)), "gone: " + path)
         for key, value in self.viewer_installer:
             with self.subTest(key):
                 self.assertTrue(reg_exists(key, value, view64=True), "gone: %s %s" % (key, value))
-        self.assertFalse(os.path.exists(host(LEDGER)))
-        with open(os.path.join(host(CORPUS), "Victim", "precious.txt")) as f:
+        self.assertFalse(os.path.exists(host_path(LEDGER)))
+        with open(os.path.join(host_path(CORPUS), "Victim", "precious.txt")) as f:
             self.assertEqual(f.read(), "the user's")
         # The shared class and its file type stay, without the program's verb.
         self.assertTrue(reg_exists(r"HKLM\Software\Classes\GateNotes.Document\DefaultIcon"))
         self.assertTrue(reg_exists(r"HKLM\Software\Classes\.gatenote"))
         self.assertFalse(reg_exists(r"HKLM\Software\Classes\GateNotes.Document\shell\open"))
         self.assertFalse(reg_exists(r"HKLM\Software\Classes\txtfile\shell\GateNotes"))
-        self.assertFalse(os.path.exists(host(NOTES)))
+        self.assertFalse(os.path.exists(host_path(NOTES)))
 
     def test_deletion_writes_the_log_block(self):
         texts = []
@@ -447,16 +438,12 @@ class LeftoverGateTest(unittest.TestCase):
         # What could not go says so.
         self.assertTrue(any(line.startswith(("not deleted folder " + CORPUS + r"\RealApp").lower())
                             for line in lines) or
-                        not os.path.isdir(host(CORPUS + r"\RealApp")))
+                        not os.path.isdir(host_path(CORPUS + r"\RealApp")))
 
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cli", "--fixtures", "--prefix", "--home"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
-    wine_tools.ARGS = ARGS
+    ARGS, rest = wine_prefix.command_line("--cli", "--fixtures")
     scan_tools.ARGS = ARGS
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

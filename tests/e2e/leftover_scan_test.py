@@ -17,7 +17,6 @@ The prefix is left as it was found: the helper's own uninstaller runs at the end
 uninstallers left is removed by hand, and the deletions that an NSIS uninstaller leaves for the next
 restart are carried out. Only Windows Installer's own bookkeeping stays (as in installers_test.py).
 """
-import argparse
 import json
 import os
 import re
@@ -28,7 +27,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import installers_test as wine_tools  # noqa: E402  (the Wine helpers of the installers test)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+import installers_test as wine_tools  # noqa: E402  (the installers test's uninstall helpers)
+import wine_prefix  # noqa: E402
+from wine_prefix import host_path, windows_path, wine  # noqa: E402
 
 ARGS = None
 WAIT_TIMEOUT_S = 60
@@ -73,16 +75,8 @@ def packed_code(guid):
 
 # ---- Wine and the registry ------------------------------------------------------------------
 
-def wine(*command, timeout=120):
-    return wine_tools.wine(*command, timeout=timeout)
-
-
 def cli(*arguments):
     return wine(ARGS.cli, *arguments, timeout=300)
-
-
-def host_path(path):
-    return wine_tools.host_path(path)
 
 
 def value_option(name):
@@ -101,7 +95,7 @@ def reg_exists(key, value=None, view64=False):
 def reg_export(root, host_file):
     """The keys and value names of a root in the 32-bit view, the view the scanned programs are
     seen in: {lower-cased key path: set of lower-cased value names ("" the default)}."""
-    result = wine("reg", "export", root, wine_tools.windows_path(host_file), "/reg:32", "/y")
+    result = wine("reg", "export", root, windows_path(host_file), "/reg:32", "/y")
     if result.returncode != 0:
         raise RuntimeError("reg export %s exited %d" % (root, result.returncode))
     keys, current = {}, None
@@ -478,6 +472,103 @@ def machine_path(root, key):
     return root, key
 
 
+# ---- installing and removing the programs ---------------------------------------------------
+
+def prepare(cls, scratch_prefix):
+    """Lists the items of the programs into cls (by the user's APPDATA folder), fails when the
+    prefix holds any of them already, notes which containers are there before, makes a scratch
+    folder and has restore_prefix run when the class is done."""
+    cls.appdata = wine("cmd", "/c", "echo", "%APPDATA%").stdout.decode().strip()
+    cls.tessellate = tessellate_items(cls.appdata)
+    cls.helper = helper_items(cls.appdata)
+    cls.quillmark = quillmark_items(cls.appdata)
+    cls.around = containers(cls.appdata)
+    present = [str(i) for i in cls.tessellate + cls.helper + cls.quillmark if i.exists()]
+    if present:
+        raise RuntimeError("the prefix is not clean: " + ", ".join(present))
+    cls.existed_before = {str(i): i.exists() for i in cls.around}
+    cls.pending_before = wine_tools.pending_operations()
+    cls.scratch = tempfile.mkdtemp(prefix=scratch_prefix)
+    cls.addClassCleanup(restore_prefix, cls)
+
+
+def install_programs():
+    """Tessellate Studio and Prismfold Helper by their NSIS installers, Quillmark Draft by msiexec,
+    and Quillmark Draft's first run (the settings, the log and the recent list it writes)."""
+    for setup in ("tessellate-studio-setup.exe", "prismfold-helper-setup.exe"):
+        result = wine(os.path.join(ARGS.fixtures, setup), "/S")
+        if result.returncode != 0:
+            raise RuntimeError("%s /S exited %d" % (setup, result.returncode))
+    msi = windows_path(os.path.join(ARGS.fixtures, "quillmark-draft.msi"))
+    result = wine("msiexec", "/i", msi, "/qn")
+    if result.returncode != 0:
+        raise RuntimeError("msiexec /i quillmark-draft.msi /qn exited %d" % result.returncode)
+    result = wine(QUILLMARK + r"\quillmark.exe")
+    if result.returncode != 0:
+        raise RuntimeError("quillmark.exe exited %d" % result.returncode)
+
+
+def save_records(cls, names):
+    """`tavik-cli list --json --all` saved into the scratch folder as cls.saved; cls.index holds
+    the record index of each of the names (one record each), cls.record every record by name."""
+    listed = cli("list", "--json", "--all")
+    if listed.returncode != 0:
+        raise RuntimeError("tavik-cli list --json --all exited %d" % listed.returncode)
+    cls.saved = os.path.join(cls.scratch, "saved.json")
+    with open(cls.saved, "wb") as f:
+        f.write(listed.stdout)
+    records = json.loads(listed.stdout.decode("utf-8"))
+    cls.index = {}
+    for name in names:
+        matches = [r["Index"] for r in records if r["DisplayName"] == name]
+        if len(matches) != 1:
+            raise RuntimeError("records named %s: %s" % (name, matches))
+        cls.index[name] = matches[0]
+    cls.record = {r["DisplayName"]: r for r in records}
+
+
+def run_own_uninstallers(cls):
+    """Tessellate Studio's and Quillmark Draft's own uninstallers, as their uninstall commands
+    name them; the helper stays. Returns the NSIS uninstaller's exit code, whether its removals
+    ended, and msiexec's exit code."""
+    program, arguments = wine_tools.split_command(
+        cls.record["Tessellate Studio"]["UninstallString"])
+    tessellate = wine(program, *arguments, "/S").returncode
+    gone = wait_for(lambda: not any(i.exists() for i in cls.tessellate if not i.left))
+    time.sleep(1)  # the uninstaller's copy ends after the last removal watched
+    program, arguments = wine_tools.split_command(
+        cls.record["Quillmark Draft"]["UninstallString"])
+    return tessellate, gone, wine(program, *arguments, "/qn").returncode
+
+
+def restore_prefix(cls):
+    """The helper's own uninstaller, then what the others left, by hand; fails when the prefix is
+    not as it was found."""
+    problems = []
+    if any(i.exists() for i in cls.helper):
+        result = wine(HELPER + r"\uninst.exe", "/S")
+        if result.returncode != 0 or not wait_for(
+                lambda: not any(i.exists() for i in cls.helper)):
+            problems.append("Prismfold Helper's uninstaller did not remove it")
+        time.sleep(1)
+    if reg_exists("HKLM\\" + CURRENT_VERSION + r"\Uninstall" + "\\" + QUILLMARK_CODE):
+        wine("msiexec", "/x", QUILLMARK_CODE, "/qn")
+    for item in reversed(cls.tessellate + cls.helper + cls.quillmark):
+        if item.exists():
+            item.remove()
+    for item in cls.around:
+        if not cls.existed_before[str(item)] and item.exists():
+            item.remove()
+    wine_tools.carry_out_pending_operations(cls.pending_before)
+    shutil.rmtree(cls.scratch, ignore_errors=True)
+    dirty = [str(i) for i in cls.tessellate + cls.helper + cls.quillmark + cls.around
+             if i.exists() and not cls.existed_before.get(str(i))]
+    if dirty:
+        problems.append("not cleaned up: " + ", ".join(dirty))
+    if problems:
+        raise AssertionError("; ".join(problems))
+
+
 # ---- the test --------------------------------------------------------------------------------
 
 class LeftoverScanTest(unittest.TestCase):
@@ -486,19 +577,7 @@ class LeftoverScanTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        appdata = wine("cmd", "/c", "echo", "%APPDATA%").stdout.decode().strip()
-        cls.appdata = appdata
-        cls.tessellate = tessellate_items(appdata)
-        cls.helper = helper_items(appdata)
-        cls.quillmark = quillmark_items(appdata)
-        cls.around = containers(appdata)
-        present = [str(i) for i in cls.tessellate + cls.helper + cls.quillmark if i.exists()]
-        if present:
-            raise RuntimeError("the prefix is not clean: " + ", ".join(present))
-        cls.existed_before = {str(i): i.exists() for i in cls.around}
-        cls.pending_before = wine_tools.pending_operations()
-        cls.scratch = tempfile.mkdtemp(prefix="leftover-scan-")
-        cls.addClassCleanup(cls.restore_prefix)
+        prepare(cls, "leftover-scan-")
 
         # What the prefix holds before the installs.
         cls.keys_before = {}
@@ -508,84 +587,23 @@ class LeftoverScanTest(unittest.TestCase):
         cls.files_before = file_listing([r"C:\Program Files (x86)", r"C:\Program Files",
                                          COMMON_APPDATA, r"C:\users"])
 
-        for setup in ("tessellate-studio-setup.exe", "prismfold-helper-setup.exe"):
-            result = wine(os.path.join(ARGS.fixtures, setup), "/S")
-            if result.returncode != 0:
-                raise RuntimeError("%s /S exited %d" % (setup, result.returncode))
-        msi = wine_tools.windows_path(os.path.join(ARGS.fixtures, "quillmark-draft.msi"))
-        result = wine("msiexec", "/i", msi, "/qn")
-        if result.returncode != 0:
-            raise RuntimeError("msiexec /i quillmark-draft.msi /qn exited %d" % result.returncode)
-        # Its first run: the settings, the log and the recent list it writes.
-        result = wine(QUILLMARK + r"\quillmark.exe")
-        if result.returncode != 0:
-            raise RuntimeError("quillmark.exe exited %d" % result.returncode)
+        install_programs()
         cls.planted = {str(i): i.exists() for i in cls.tessellate + cls.helper + cls.quillmark}
-
-        listed = cli("list", "--json", "--all")
-        if listed.returncode != 0:
-            raise RuntimeError("tavik-cli list --json --all exited %d" % listed.returncode)
-        cls.saved = os.path.join(cls.scratch, "saved.json")
-        with open(cls.saved, "wb") as f:
-            f.write(listed.stdout)
-        records = json.loads(listed.stdout.decode("utf-8"))
-        cls.index = {}
-        for name in ("Tessellate Studio", "Quillmark Draft", "Prismfold Helper"):
-            matches = [r["Index"] for r in records if r["DisplayName"] == name]
-            if len(matches) != 1:
-                raise RuntimeError("records named %s: %s" % (name, matches))
-            cls.index[name] = matches[0]
-        cls.record = {r["DisplayName"]: r for r in records}
+        save_records(cls, ("Tessellate Studio", "Quillmark Draft", "Prismfold Helper"))
 
         cls.installed_scans = {
             name: scan_json("--index", str(cls.index[name]))
             for name in ("Tessellate Studio", "Quillmark Draft")}
 
-        # The programs' own uninstallers, as their uninstall commands name them.
-        command = cls.record["Tessellate Studio"]["UninstallString"]
-        program, arguments = wine_tools.split_command(command)
-        cls.tessellate_uninstall = wine(program, *arguments, "/S").returncode
-        cls.tessellate_gone = wait_for(
-            lambda: not any(i.exists() for i in cls.tessellate if not i.left))
-        time.sleep(1)  # the uninstaller's copy ends after the last removal watched
-        program, arguments = wine_tools.split_command(
-            cls.record["Quillmark Draft"]["UninstallString"])
-        cls.quillmark_uninstall = wine(program, *arguments, "/qn").returncode
+        (cls.tessellate_uninstall, cls.tessellate_gone,
+         cls.quillmark_uninstall) = run_own_uninstallers(cls)
         cls.left = {str(i): i.exists() for i in cls.tessellate + cls.helper + cls.quillmark}
 
-        saved = wine_tools.windows_path(cls.saved)
+        saved = windows_path(cls.saved)
         cls.scans = {
             name: scan_json("--record", saved, "--index", str(cls.index[name]))
             for name in ("Tessellate Studio", "Quillmark Draft")}
         cls.helper_after_scans = {str(i): i.exists() for i in cls.helper}
-
-    @classmethod
-    def restore_prefix(cls):
-        """The helper's own uninstaller, then what the others left, by hand; fails when the
-        prefix is not as it was found."""
-        problems = []
-        if any(i.exists() for i in cls.helper):
-            result = wine(HELPER + r"\uninst.exe", "/S")
-            if result.returncode != 0 or not wait_for(
-                    lambda: not any(i.exists() for i in cls.helper)):
-                problems.append("Prismfold Helper's uninstaller did not remove it")
-            time.sleep(1)
-        if reg_exists("HKLM\\" + CURRENT_VERSION + r"\Uninstall" + "\\" + QUILLMARK_CODE):
-            wine("msiexec", "/x", QUILLMARK_CODE, "/qn")
-        for item in reversed(cls.tessellate + cls.helper + cls.quillmark):
-            if item.exists():
-                item.remove()
-        for item in cls.around:
-            if not cls.existed_before[str(item)] and item.exists():
-                item.remove()
-        wine_tools.carry_out_pending_operations(cls.pending_before)
-        shutil.rmtree(cls.scratch, ignore_errors=True)
-        dirty = [str(i) for i in cls.tessellate + cls.helper + cls.quillmark + cls.around
-                 if i.exists() and not cls.existed_before.get(str(i))]
-        if dirty:
-            problems.append("not cleaned up: " + ", ".join(dirty))
-        if problems:
-            raise AssertionError("; ".join(problems))
 
     # -- the fixtures
 
@@ -673,11 +691,7 @@ class LeftoverScanTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cli", "--fixtures", "--prefix", "--home"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
-    wine_tools.ARGS = ARGS
+    ARGS, rest = wine_prefix.command_line("--cli", "--fixtures")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

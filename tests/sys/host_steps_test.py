@@ -17,24 +17,8 @@ import shutil
 import subprocess
 import sys
 
-
-def wine_env(args, extra=None):
-    env = dict(os.environ)
-    env.update(WINEPREFIX=args.prefix, HOME=args.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    env.update(extra or {})
-    return env
-
-
-def run_tests(args, test_filter, extra_env):
-    command = ["wine", args.tests, "--gtest_filter=" + test_filter]
-    result = subprocess.run(command, env=wine_env(args, extra_env), timeout=240,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    print(result.stdout)
-    # A skipped test means that the variable did not reach the program: a failure here.
-    if "[  SKIPPED ]" in result.stdout or "[  PASSED  ] 1 test" not in result.stdout:
-        return result.returncode or 1
-    return result.returncode
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test_support"))
+from wine_prefix import run_one_test, use, wine_env  # noqa: E402
 
 
 def fail(message):
@@ -66,8 +50,8 @@ def check_links(args):
     for link, target in links.items():
         os.symlink(target, os.path.join(base, link))
 
-    status = run_tests(args, "DeleteFolderTree.LeavesLinkTargetsAlone",
-                       {"TAVIK_LINK_FOLDER": "C:\\tavik-links-test"})
+    status = run_one_test(args.tests, "DeleteFolderTree.LeavesLinkTargetsAlone",
+                          {"TAVIK_LINK_FOLDER": "C:\\tavik-links-test"})
     problems = []
     if status != 0:
         problems.append("the Wine test failed (exit code %d)" % status)
@@ -93,13 +77,13 @@ def check_reboot(args):
         with open(os.path.join(base, name), "w") as f:
             f.write(text)
 
-    status = run_tests(args, "RebootOperations.ScheduledForHostRestart",
-                       {"TAVIK_REBOOT_FOLDER": "C:\\tavik-reboot-test"})
+    status = run_one_test(args.tests, "RebootOperations.ScheduledForHostRestart",
+                          {"TAVIK_REBOOT_FOLDER": "C:\\tavik-reboot-test"})
     problems = []
     if status != 0:
         problems.append("the Wine test failed (exit code %d)" % status)
     else:
-        subprocess.run(["wineboot", "-r"], env=wine_env(args), timeout=240, check=False)
+        subprocess.run(["wineboot", "-r"], env=wine_env(), timeout=240, check=False)
         if os.path.exists(os.path.join(base, "delete-me.txt")):
             problems.append("delete-me.txt was not deleted at the restart")
         if os.path.exists(os.path.join(base, "move-me.txt")):
@@ -109,7 +93,7 @@ def check_reboot(args):
             problems.append("moved.txt does not hold the moved file")
     shutil.rmtree(base, ignore_errors=True)
     # The restart may have ended the persistent server that keeps program starts cheap.
-    subprocess.run(["wineserver", "-p"], env=wine_env(args), timeout=60, check=False)
+    subprocess.run(["wineserver", "-p"], env=wine_env(), timeout=60, check=False)
     return fail("; ".join(problems)) if problems else 0
 
 
@@ -120,6 +104,7 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--home", required=True)
     args = parser.parse_args()
+    use(args.prefix, args.home)
     return check_links(args) if args.step == "links" else check_reboot(args)
 
 

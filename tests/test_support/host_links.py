@@ -11,6 +11,8 @@ import shutil
 import subprocess
 import sys
 
+from wine_prefix import run_one_test, use
+
 
 def run_over_links(folder, files, links, variable, test):
     """folder: the tree's name under drive C; files: (relative path, size or bytes) pairs; links:
@@ -31,18 +33,9 @@ def run_over_links(folder, files, links, variable, test):
     for path, target in links:
         os.symlink(target, os.path.join(base, path))
 
-    env = dict(os.environ)
-    env.update(WINEPREFIX=args.prefix, HOME=args.home, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml=")
-    env[variable] = "C:\\" + folder
+    use(args.prefix, args.home)
     try:
-        result = subprocess.run(
-            ["wine", args.tests, "--gtest_filter=" + test], env=env, timeout=120,
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, stdin=subprocess.DEVNULL)
-        print(result.stdout)
-        status = result.returncode
-        if "[  SKIPPED ]" in result.stdout or "[  PASSED  ] 1 test" not in result.stdout:
-            status = status or 1
+        status = run_one_test(args.tests, test, {variable: "C:\\" + folder}, timeout=120)
     except subprocess.TimeoutExpired:
         print("FAILED: the walk did not end (a link was followed)", file=sys.stderr)
         status = 1
