@@ -123,6 +123,20 @@ HWND TWindowBase::CreateWindowFor(const wchar_t* className, const wchar_t* title
   return window_;  // set at WM_NCCREATE, cleared again when creation failed
 }
 
+HWND TWindowBase::CreateForClientSize(const wchar_t* className, const wchar_t* title, DWORD style,
+                                      DWORD exStyle, int clientWidth, int clientHeight,
+                                      HWND owner, TPlacement placement) {
+  RECT frame = {0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (placement == TPlacement::ScreenCentre) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+  return CreateWindowFor(className, title, style, exStyle, x, y, width, height, owner, 0);
+}
+
 LRESULT CALLBACK TWindowBase::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
   auto* self = reinterpret_cast<TWindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));

@@ -51,6 +51,8 @@ class TWindowBase {
   static constexpr UINT kReflectedCommand = WM_APP + 0x3E1;
   // Asks (or stops asking) that the parent of `control` send its notifications back to it.
   static void SetReflectNotify(HWND control, bool reflect);
+  // Where CreateForClientSize puts a top-level window.
+  enum class TPlacement { SystemDefault, ScreenCentre };
 
   TWindowBase() = default;
   // Destroys a window that is still there; its last messages go to the default procedure.
@@ -120,6 +122,12 @@ class TWindowBase {
   HWND CreateWindowFor(const wchar_t* className, const wchar_t* title, DWORD style,
                        DWORD exStyle, int x, int y, int width, int height, HWND parent,
                        UINT_PTR id);
+  // Creates a top-level window (owned by `owner`) whose client area is clientWidth by
+  // clientHeight: the frame that `style` and `exStyle` draw is added around it. Placed where the
+  // system places new windows, or centred on the primary screen. As CreateWindowFor on failure.
+  HWND CreateForClientSize(const wchar_t* className, const wchar_t* title, DWORD style,
+                           DWORD exStyle, int clientWidth, int clientHeight, HWND owner,
+                           TPlacement placement);
 
   // Every message; the default forwards the common ones to the handlers below and the rest to
   // DefaultMessage. Derived classes keep their own switch short and call this for the rest.

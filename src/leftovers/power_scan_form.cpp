@@ -65,11 +65,8 @@ TPowerScan_Form::~TPowerScan_Form() { Destroy(); }
 bool TPowerScan_Form::Create(HWND owner) {
   if (!RegisterWindowClass(kPowerScanWindowClass, 0, LoadCursorW(nullptr, IDC_ARROW)))
     return false;
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  return CreateWindowFor(kPowerScanWindowClass, kTitle, kStyle, kExStyle, CW_USEDEFAULT,
-                         CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, owner,
-                         0) != nullptr;
+  return CreateForClientSize(kPowerScanWindowClass, kTitle, kStyle, kExStyle, kClientWidth,
+                             kClientHeight, owner, TPlacement::SystemDefault) != nullptr;
 }
 
 bool TPowerScan_Form::OnCreate(const CREATESTRUCTW&) {

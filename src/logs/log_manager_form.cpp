@@ -58,13 +58,8 @@ bool TLogManager_Form::Create(HWND owner) {
     return false;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  return CreateWindowFor(kLogManagerClass, kTitle, style, exStyle, x, y, width, height, owner,
-                         0) != nullptr;
+  return CreateForClientSize(kLogManagerClass, kTitle, style, exStyle, kClientWidth,
+                             kClientHeight, owner, TPlacement::ScreenCentre) != nullptr;
 }
 
 bool TLogManager_Form::OnCreate(const CREATESTRUCTW&) {

@@ -61,13 +61,8 @@ TForceUninstall_Form::~TForceUninstall_Form() { Destroy(); }
 bool TForceUninstall_Form::Create(HWND owner) {
   if (!RegisterWindowClass(kForceUninstallClass, 0, LoadCursorW(nullptr, IDC_ARROW)))
     return false;
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  return CreateWindowFor(kForceUninstallClass, kTitle, kStyle, kExStyle, x, y, width, height,
-                         owner, 0) != nullptr;
+  return CreateForClientSize(kForceUninstallClass, kTitle, kStyle, kExStyle, kClientWidth,
+                             kClientHeight, owner, TPlacement::ScreenCentre) != nullptr;
 }
 
 bool TForceUninstall_Form::OnCreate(const CREATESTRUCTW&) {

@@ -31,11 +31,8 @@ TUninstalling_Form::~TUninstalling_Form() { Destroy(); }
 bool TUninstalling_Form::Create(HWND owner) {
   if (!RegisterWindowClass(kUninstallingWindowClass, 0, LoadCursorW(nullptr, IDC_ARROW)))
     return false;
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  return CreateWindowFor(kUninstallingWindowClass, kTitle, kStyle, kExStyle, CW_USEDEFAULT,
-                         CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, owner,
-                         0) != nullptr;
+  return CreateForClientSize(kUninstallingWindowClass, kTitle, kStyle, kExStyle, kClientWidth,
+                             kClientHeight, owner, TPlacement::SystemDefault) != nullptr;
 }
 
 void TUninstalling_Form::SetUninstallList(const std::vector<std::wstring>* list, int kind) {

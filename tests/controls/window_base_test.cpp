@@ -111,5 +111,45 @@ TEST(WindowBase, WindowGoesWithItsObject) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// A framed top-level window of a fixed client size, as the program's dialogs make theirs.
+class TFramed : public TWindowBase {
+ public:
+  static constexpr const wchar_t* kClass = L"TavikWindowBaseFramedTest";
+  bool Create(DWORD style, DWORD exStyle, int width, int height, TPlacement placement) {
+    if (!RegisterWindowClass(kClass, 0, nullptr)) return false;
+    return CreateForClientSize(kClass, L"framed", style, exStyle, width, height, nullptr,
+                               placement) != nullptr;
+  }
+};
+
+TEST(WindowBase, ClientSizeIsTheAskedOneAroundAnyFrame) {
+  struct Case { const char* what; DWORD style, exStyle; int width, height;
+                TWindowBase::TPlacement placement; }
+  cases[] = {
+      {"dialog frame, centred", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+       WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, 600, 480, TWindowBase::TPlacement::ScreenCentre},
+      {"sizing frame, system's place", WS_OVERLAPPEDWINDOW, 0, 517, 323,
+       TWindowBase::TPlacement::SystemDefault},
+      {"no frame, centred", WS_POPUP, 0, 301, 199, TWindowBase::TPlacement::ScreenCentre},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFramed window;
+    ASSERT_TRUE(window.Create(c.style, c.exStyle, c.width, c.height, c.placement));
+    RECT client = {}, outer = {};
+    GetClientRect(window.Handle(), &client);
+    GetWindowRect(window.Handle(), &outer);
+    EXPECT_EQ(client.right - client.left, c.width);
+    EXPECT_EQ(client.bottom - client.top, c.height);
+    if (c.placement == TWindowBase::TPlacement::ScreenCentre) {
+      // The outer rectangle, frame and all, is what is centred.
+      EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+      EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+    }
+    // A second window for the same object is refused.
+    EXPECT_FALSE(window.Create(c.style, c.exStyle, c.width, c.height, c.placement));
+  }
+}
+
 }  // namespace
 }  // namespace tavik
