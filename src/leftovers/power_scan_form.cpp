@@ -202,16 +202,18 @@ int TPowerScan_Form::AddProgramBranch(const TSoftInfo& record, const TShowRegInf
   if (count == 0) return 0;
   const std::wstring& one = Message(L"M_OneItem");
   const std::wstring& many = Message(L"M_Items");
+  // A program or branch node's text: its name and how many items it holds.
+  const auto counted = [&](const std::wstring& name, size_t n) {
+    return name + L"(" + CountText(n, one, many) + L")";
+  };
   int icon = programIcon != nullptr ? ImageList_AddIcon(treeImages_.get(), programIcon) : -1;
   if (icon < 0) icon = kFileBranch;
   SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
-  const int program = AddNode(-1, record.DisplayName + L"(" + CountText(count, one, many) + L")",
-                              icon, nullptr);
+  const int program = AddNode(-1, counted(record.DisplayName, count), icon, nullptr);
   owners_[size_t(program)] = std::make_shared<const TSoftInfo>(record);
   if (!regs.empty()) {
-    const int branch =
-        AddNode(program, L"Registry(" + CountText(regs.size(), one, many) + L")", kRegistryBranch,
-                nullptr);
+    const int branch = AddNode(program, counted(L"Registry", regs.size()), kRegistryBranch,
+                               nullptr);
     for (const TShowRegInfo& item : regs) {
       auto data = std::make_unique<TMyTreeData>();
       data->ItemKind = 0;
@@ -227,8 +229,7 @@ int TPowerScan_Form::AddProgramBranch(const TSoftInfo& record, const TShowRegInf
     }
   }
   if (!files.empty()) {
-    const int branch = AddNode(program, L"File(" + CountText(files.size(), one, many) + L")",
-                               kFileBranch, nullptr);
+    const int branch = AddNode(program, counted(L"File", files.size()), kFileBranch, nullptr);
     for (const TFileInfo& item : files) {
       auto data = std::make_unique<TMyTreeData>();
       data->ItemKind = 1;
@@ -272,6 +273,13 @@ void TPowerScan_Form::UpdateDeleteButton() {
   EnableWindow(delete_, checks_.AnyChecked() && !deleting_);
 }
 
+int TPowerScan_Form::NodeOf(HTREEITEM item) const {
+  TVITEMW data = {};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  return TreeView_GetItem(tree_, &data) ? int(data.lParam) : -1;
+}
+
 void TPowerScan_Form::ToggleNode(int node) {
   if (deleting_ || node < 0 || node >= NodeCount()) return;
   for (int changed : checks_.Toggle(node)) ShowState(changed);
@@ -287,23 +295,13 @@ LRESULT TPowerScan_Form::OnTreeNotify(NMHDR* header) {
     // Only the box itself toggles: never the expand button, the picture or the text.
     if (item != nullptr && (hit.flags & TVHT_ONITEMSTATEICON)) {
       TreeView_SelectItem(tree_, item);
-      TVITEMW data = {};
-      data.mask = TVIF_PARAM;
-      data.hItem = item;
-      TreeView_GetItem(tree_, &data);
-      ToggleNode(int(data.lParam));
+      ToggleNode(NodeOf(item));
       return 1;
     }
   } else if (header->code == TVN_KEYDOWN) {
     const auto* key = reinterpret_cast<NMTVKEYDOWN*>(header);
     if (key->wVKey == VK_SPACE) {
-      if (const HTREEITEM item = TreeView_GetSelection(tree_)) {
-        TVITEMW data = {};
-        data.mask = TVIF_PARAM;
-        data.hItem = item;
-        TreeView_GetItem(tree_, &data);
-        ToggleNode(int(data.lParam));
-      }
+      if (const HTREEITEM item = TreeView_GetSelection(tree_)) ToggleNode(NodeOf(item));
       return 1;
     }
   }

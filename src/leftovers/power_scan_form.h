@@ -112,6 +112,8 @@ class TPowerScan_Form : public TWindowBase {
   void Close();
   int AddNode(int parent, const std::wstring& text, int image, TMyTreeData* data);
   void ShowState(int node);
+  // The node of a tree item (its index in the tables below); -1 when the tree does not know it.
+  int NodeOf(HTREEITEM item) const;
   void UpdateDeleteButton();
   LRESULT OnTreeNotify(NMHDR* header);
   void DeleteChecked();
