@@ -5,9 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/buffered_paint.h"
 #include "controls/note_rules.h"
-#include "controls/parent_background.h"
 #include "sys/handles.h"
 
 namespace tavik {
@@ -23,9 +21,8 @@ int SystemDrawText(HDC dc, std::wstring& text, RECT& rect, UINT format) {
 }  // namespace
 
 TGlowLabel::TGlowLabel()
-    : color_(GetSysColor(COLOR_BTNFACE)),
+    : TCommandControl(GetSysColor(COLOR_BTNFACE)),
       fontColor_(GetSysColor(COLOR_WINDOWTEXT)),
-      font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
       drawText_(&SystemDrawText) {}
 
 bool TGlowLabel::Create(HWND parent, int x, int y, const wchar_t* caption, UINT id, int width,
@@ -36,12 +33,6 @@ bool TGlowLabel::Create(HWND parent, int x, int y, const wchar_t* caption, UINT 
     return false;
   AdjustBounds();
   return true;
-}
-
-std::wstring TGlowLabel::Caption() const { return WindowText(Handle()); }
-
-void TGlowLabel::SetCaption(const std::wstring& caption) {
-  if (Handle() != nullptr) SetWindowTextW(Handle(), caption.c_str());
 }
 
 void TGlowLabel::SetAlignment(LabelAlignment alignment) {
@@ -71,12 +62,6 @@ void TGlowLabel::SetAutoSize(bool autoSize) {
   Redraw();
 }
 
-void TGlowLabel::SetTransparent(bool transparent) {
-  if (transparent == transparent_) return;
-  transparent_ = transparent;
-  Redraw();
-}
-
 void TGlowLabel::SetShowAccelChar(bool show) {
   if (show == showAccelChar_) return;
   showAccelChar_ = show;
@@ -94,12 +79,6 @@ void TGlowLabel::SetEllipsisPosition(LabelEllipsis ellipsis) {
 void TGlowLabel::SetGlowSize(int size) {
   if (size == glowSize_) return;
   glowSize_ = size;
-  Redraw();
-}
-
-void TGlowLabel::SetColor(COLORREF color) {
-  if (color == color_) return;
-  color_ = color;
   Redraw();
 }
 
@@ -127,38 +106,8 @@ void TGlowLabel::SetDrawTextProcedure(DrawTextProcedure procedure) {
   Redraw();
 }
 
-bool TGlowLabel::Inside(int x, int y) const {
-  RECT client = {};
-  GetClientRect(Handle(), &client);
-  const POINT point = {x, y};
-  return PtInRect(&client, point) != FALSE;
-}
-
-void TGlowLabel::SetMouseOver(bool over) {
-  if (over == mouseOver_) return;
-  mouseOver_ = over;
-  TControlEvent event;
-  event.kind = over ? TEvent::MouseEnter : TEvent::MouseLeave;
-  RaiseEvent(Handle(), event);
-}
-
-void TGlowLabel::RaiseClick() {
-  TControlEvent event;
-  event.kind = TEvent::Click;
-  RaiseEvent(Handle(), event);
-}
-
-void TGlowLabel::OnMouseMove(int x, int y) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
-    tracking_ = TrackMouseEvent(&track) != FALSE;
-  }
-  SetMouseOver(Inside(x, y));
-}
-
 void TGlowLabel::OnMouseLeave() {
-  tracking_ = false;
-  if (!holding_) SetMouseOver(false);  // the captured mouse still reports where it is
+  if (!holding_) SetHover(false);  // the captured mouse still reports where it is
 }
 
 void TGlowLabel::OnMouseDown() {
@@ -170,44 +119,20 @@ void TGlowLabel::OnMouseUp(int x, int y) {
   const bool click = holding_ && Inside(x, y);
   holding_ = false;  // before the capture goes, so that losing it ends nothing twice
   if (GetCapture() == Handle()) ReleaseCapture();
-  SetMouseOver(Inside(x, y));
+  SetHover(Inside(x, y));
   if (click) RaiseClick();  // last: the handler may destroy this label
 }
 
-bool TGlowLabel::OnKey(UINT message, WPARAM key, LPARAM flags) {
-  if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return false;  // no command
-  if (keys_.OnKey(message, key, flags) != TCommandKeys::Step::Click) return false;
-  RaiseClick();  // last: the handler may destroy this label
-  return true;
+void TGlowLabel::OnCaptionChanged() {
+  AdjustBounds();
+  Redraw();
 }
 
 LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SETTEXT: {
-      const LRESULT result = DefaultMessage(message, wParam, lParam);
-      AdjustBounds();
-      Redraw();
-      return result;
-    }
-    case WM_SETFONT:
-      font_ = wParam != 0 ? reinterpret_cast<HFONT>(wParam)
-                          : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-      AdjustBounds();
-      if (LOWORD(lParam) != 0) Redraw();
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    case WM_ENABLE:
-      Redraw();
-      return 0;
-    case WM_CREATE:
-      keys_.Start(Handle());
-      break;
     case WM_MOUSEMOVE:
-      OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
-    case WM_MOUSELEAVE:
-      OnMouseLeave();
+      TrackMouseLeave();
+      SetHover(Inside(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -219,29 +144,8 @@ LRESULT TGlowLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       holding_ = false;
       return 0;
-    case WM_GETDLGCODE:
-      if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return 0;
-      return TCommandKeys::DialogCode(reinterpret_cast<const MSG*>(lParam));
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (OnKey(message, wParam, lParam)) return 0;
-      break;
-    case WM_SETFOCUS:
-      Redraw();
-      return 0;
-    case WM_KILLFOCUS:
-      keys_.OnFocusLost();
-      Redraw();
-      return 0;
-    case WM_UPDATEUISTATE:
-      DefaultMessage(message, wParam, lParam);
-      if (keys_.OnUiState(Handle(), wParam) && GetFocus() == Handle()) Redraw();
-      return 0;
-    case BM_CLICK:
-      if (IsWindowEnabled(Handle())) RaiseClick();
-      return 0;
   }
-  return TWindowBase::OnMessage(message, wParam, lParam);
+  return TCommandControl::OnMessage(message, wParam, lParam);
 }
 
 UINT TGlowLabel::TextFormat() const {
@@ -263,7 +167,7 @@ void TGlowLabel::AdjustBounds() {
   RECT measured = {0, 0, bounds.right - bounds.left, 0};
   std::wstring text = MeasuredCaption(Caption(), showAccelChar_);
   {
-    const SelectGuard font(screen.get(), font_);
+    const SelectGuard font(screen.get(), Font());
     drawText_(screen.get(), text, measured, TextFormat() | DT_CALCRECT);
   }
   const int width = measured.right - measured.left, height = measured.bottom - measured.top;
@@ -297,24 +201,10 @@ std::wstring TGlowLabel::ShownText(HDC dc, const RECT& client, UINT format) {
   return shown;
 }
 
-void TGlowLabel::Redraw() {
-  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-bool TGlowLabel::OnPaint(HDC dc, const RECT& area) {
-  PaintBuffered(Handle(), dc, area, [this](HDC target, int width, int height) {
-    Draw(target, width, height);
-  });
-  return true;
-}
-
 void TGlowLabel::Draw(HDC dc, int width, int height) {
   const RECT client = {0, 0, width, height};
-  if (!transparent_ || !DrawParentBackground(Handle(), dc)) {
-    const UniqueBrush brush(CreateSolidBrush(color_));
-    FillRect(dc, &client, brush.get());
-  }
-  const SelectGuard font(dc, font_);
+  PaintBackground(dc, width, height);
+  const SelectGuard font(dc, Font());
   SetBkMode(dc, TRANSPARENT);
   UINT format = TextFormat();
   std::wstring text = ShownText(dc, client, format);

@@ -1,5 +1,6 @@
-// TGlowLabel: the label of every window. It draws its caption plainly in its font and font
-// colour, over its colour or, when transparent, over its parent's painting, with the usual label
+// TGlowLabel: the label of every window, a TCommandControl (command_control.h). It draws its
+// caption plainly in its font and font colour, over its colour or, when transparent, over its
+// parent's painting, with the usual label
 // options: alignment, vertical layout, word wrap, auto size (on at first: the label takes the
 // size of its text, a right-aligned one keeping its right edge), an accelerator sign that can be
 // turned off, an ellipsis position, a focus control for its accelerator, and a glow size that
@@ -13,11 +14,8 @@
 // that release, so the handler may destroy the label). The mouse does not take the focus.
 //
 // A link label (the main window's "Online help") is a command: made with WS_TABSTOP it works
-// from the keyboard as a push button does in a dialog (command_keys.h): WM_GETDLGCODE answers
-// as a button and asks for Enter, Enter and the release of Space raise Click, BM_CLICK raises
-// Click, and while it has the focus it draws a dotted focus rectangle (unless WM_UPDATEUISTATE
-// hid focus marks). A label without WS_TABSTOP answers WM_GETDLGCODE with 0 and takes no keys:
-// its accelerator is the owner's to pass to Accelerate.
+// from the keyboard as a push button does in a dialog (command_control.h). A label without
+// WS_TABSTOP takes no keys: its accelerator is the owner's to pass to Accelerate.
 #pragma once
 
 #include <windows.h>
@@ -25,8 +23,7 @@
 #include <functional>
 #include <string>
 
-#include "controls/command_keys.h"
-#include "controls/window_base.h"
+#include "controls/command_control.h"
 
 namespace tavik {
 
@@ -34,7 +31,7 @@ enum class LabelAlignment { Left, Right, Center };
 enum class LabelLayout { Top, Center, Bottom };
 enum class LabelEllipsis { None, Path, End, Word };
 
-class TGlowLabel : public TWindowBase {
+class TGlowLabel : public TCommandControl {
  public:
   static constexpr const wchar_t* kClassName = L"TavikLabel";
   static constexpr int kDefaultWidth = 65, kDefaultHeight = 17;
@@ -51,9 +48,6 @@ class TGlowLabel : public TWindowBase {
               int width = kDefaultWidth, int height = kDefaultHeight,
               DWORD style = WS_CHILD | WS_VISIBLE);
 
-  std::wstring Caption() const;
-  void SetCaption(const std::wstring& caption);
-
   LabelAlignment Alignment() const { return alignment_; }
   void SetAlignment(LabelAlignment alignment);
   LabelLayout Layout() const { return layout_; }
@@ -63,8 +57,6 @@ class TGlowLabel : public TWindowBase {
   bool AutoSize() const { return autoSize_; }
   // Turning it on sets the ellipsis position to none.
   void SetAutoSize(bool autoSize);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool transparent);
   bool ShowAccelChar() const { return showAccelChar_; }
   void SetShowAccelChar(bool show);
   LabelEllipsis EllipsisPosition() const { return ellipsis_; }
@@ -72,12 +64,10 @@ class TGlowLabel : public TWindowBase {
   void SetEllipsisPosition(LabelEllipsis ellipsis);
   int GlowSize() const { return glowSize_; }
   void SetGlowSize(int size);
-  // 0xBBGGRR; the background is the system's face colour, the text the window-text colour.
-  COLORREF Color() const { return color_; }
-  void SetColor(COLORREF color);
+  // 0xBBGGRR; the background (Color) is the system's face colour, the text the window-text
+  // colour.
   COLORREF FontColor() const { return fontColor_; }
   void SetFontColor(COLORREF color);
-  HFONT Font() const { return font_; }
 
   // The control that the caption's accelerator focuses; none once that window is gone.
   HWND FocusControl() const;
@@ -88,15 +78,12 @@ class TGlowLabel : public TWindowBase {
 
   void SetDrawTextProcedure(DrawTextProcedure procedure);
 
-  // Whether the mouse is over the label (between MouseEnter and MouseLeave).
-  bool MouseOver() const { return mouseOver_; }
-  // Whether a focus mark is drawn now: the label has the focus and focus marks are not hidden.
-  bool ShowsFocusMark() const { return keys_.ShowsFocusMark(Handle()); }
-
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnPaint(HDC dc, const RECT& area) override;
-  bool PaintsWholeClient() const override { return true; }
+  void Draw(HDC dc, int width, int height) override;
+  void OnCaptionChanged() override;
+  void OnFontChanged() override { AdjustBounds(); }
+  void OnMouseLeave() override;
 
  private:
   UINT TextFormat() const;
@@ -104,28 +91,18 @@ class TGlowLabel : public TWindowBase {
   // or word ellipsis.
   std::wstring ShownText(HDC dc, const RECT& client, UINT format);
   void AdjustBounds();
-  void OnMouseMove(int x, int y);
-  void OnMouseLeave();
   void OnMouseDown();
   void OnMouseUp(int x, int y);
-  bool OnKey(UINT message, WPARAM key, LPARAM flags);
-  bool Inside(int x, int y) const;
-  void SetMouseOver(bool over);
-  void RaiseClick();
-  void Draw(HDC dc, int width, int height);
-  void Redraw();
 
   LabelAlignment alignment_ = LabelAlignment::Left;
   LabelLayout layout_ = LabelLayout::Top;
   LabelEllipsis ellipsis_ = LabelEllipsis::None;
-  bool wordWrap_ = false, autoSize_ = true, transparent_ = false, showAccelChar_ = true;
+  bool wordWrap_ = false, autoSize_ = true, showAccelChar_ = true;
   int glowSize_ = 0;
-  COLORREF color_, fontColor_;
-  HFONT font_;
+  COLORREF fontColor_;
   HWND focusControl_ = nullptr;
   DrawTextProcedure drawText_;
-  bool mouseOver_ = false, tracking_ = false, holding_ = false;
-  TCommandKeys keys_;
+  bool holding_ = false;
 };
 
 }  // namespace tavik

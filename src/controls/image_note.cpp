@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "controls/buffered_paint.h"
-#include "controls/command_keys.h"
-#include "controls/parent_background.h"
 #include "controls/skin.h"
 #include "sys/handles.h"
 
@@ -57,12 +55,6 @@ void TImageNote::SetButtonImages(ButtonImages images) {
   ShowState();
 }
 
-std::wstring TImageNote::Caption() const { return WindowText(Handle()); }
-
-void TImageNote::SetCaption(const std::wstring& caption) {
-  if (Handle() != nullptr) SetWindowTextW(Handle(), caption.c_str());
-}
-
 void TImageNote::SetCaptionShown(bool shown) {
   if (shown == captionShown_) return;
   captionShown_ = shown;
@@ -96,70 +88,21 @@ void TImageNote::SetStretch(bool stretch) {
   Redraw();
 }
 
-void TImageNote::SetColor(COLORREF color) {
-  color_ = color;
-  Redraw();
+void TImageNote::OnCaptionChanged() {
+  if (captionShown_) Redraw();
 }
-
-void TImageNote::SetTransparent(bool transparent) {
-  transparent_ = transparent;
-  Redraw();
-}
-
-bool TImageNote::ShowsFocusMark() const { return keys_.ShowsFocusMark(Handle()); }
 
 LRESULT TImageNote::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      keys_.Start(Handle());
-      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
       return OnMouse(message, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    case WM_MOUSELEAVE:
-      OnMouseLeave();
-      return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       OnCaptureLost();
       if (message == WM_CANCELMODE && GetCapture() == Handle()) ReleaseCapture();
-      return 0;
-    case WM_GETDLGCODE:
-      if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return 0;
-      return TCommandKeys::DialogCode(reinterpret_cast<const MSG*>(lParam));
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (OnKey(message, wParam, lParam)) return 0;
-      break;
-    case WM_SETFOCUS:
-      Redraw();
-      return 0;
-    case WM_KILLFOCUS:
-      if (keys_.OnFocusLost() == TCommandKeys::Step::Cancelled) ShowState();
-      Redraw();
-      return 0;
-    case WM_UPDATEUISTATE:
-      DefaultMessage(message, wParam, lParam);
-      if (keys_.OnUiState(Handle(), wParam) && GetFocus() == Handle()) Redraw();
-      return 0;
-    case BM_CLICK:
-      if (IsWindowEnabled(Handle())) RaiseClick();
-      return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefaultMessage(message, wParam, lParam);
-      if (captionShown_) Redraw();
-      return result;
-    }
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam) != 0) Redraw();
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    case WM_ENABLE:
-      Redraw();
       return 0;
     case WM_WINDOWPOSCHANGING:
       if (locked_) {
@@ -171,7 +114,7 @@ LRESULT TImageNote::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
   }
-  return TWindowBase::OnMessage(message, wParam, lParam);
+  return TCommandControl::OnMessage(message, wParam, lParam);
 }
 
 LRESULT TImageNote::OnMouse(UINT message, WPARAM wParam, int x, int y) {
@@ -184,13 +127,6 @@ LRESULT TImageNote::OnMouse(UINT message, WPARAM wParam, int x, int y) {
   return 0;
 }
 
-bool TImageNote::Inside(int x, int y) const {
-  RECT client = {};
-  GetClientRect(Handle(), &client);
-  const POINT point = {x, y};
-  return PtInRect(&client, point) != FALSE;
-}
-
 bool TImageNote::RaiseMouse(TEvent kind, WPARAM keys, int x, int y) {
   const HWND window = Handle();
   TControlEvent event;
@@ -200,12 +136,6 @@ bool TImageNote::RaiseMouse(TEvent kind, WPARAM keys, int x, int y) {
   event.key = static_cast<unsigned>(keys);
   RaiseEvent(window, event);
   return Handle() == window && IsWindow(window);
-}
-
-void TImageNote::RaiseClick() {
-  TControlEvent event;
-  event.kind = TEvent::Click;
-  RaiseEvent(Handle(), event);
 }
 
 void TImageNote::OnMouseDown(WPARAM keys, int x, int y, bool second) {
@@ -220,10 +150,7 @@ void TImageNote::OnMouseDown(WPARAM keys, int x, int y, bool second) {
 }
 
 void TImageNote::OnMouseMove(int x, int y) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, Handle(), 0};
-    tracking_ = TrackMouseEvent(&track) != FALSE;
-  }
+  TrackMouseLeave();
   const bool inside = Inside(x, y);
   mousePressed_ = holding_ && inside;
   SetHover(inside);
@@ -245,7 +172,6 @@ void TImageNote::OnMouseUp(WPARAM keys, int x, int y) {
 }
 
 void TImageNote::OnMouseLeave() {
-  tracking_ = false;
   if (holding_) return;  // the captured mouse still reports where it is
   SetHover(false);
   ShowState();
@@ -259,52 +185,12 @@ void TImageNote::OnCaptureLost() {
   ShowState();
 }
 
-void TImageNote::SetHover(bool hover) {
-  if (hover == hover_) return;
-  hover_ = hover;
-  TControlEvent event;
-  event.kind = hover ? TEvent::MouseEnter : TEvent::MouseLeave;
-  RaiseEvent(Handle(), event);
-}
-
-bool TImageNote::OnKey(UINT message, WPARAM key, LPARAM flags) {
-  if ((GetWindowLongW(Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return false;  // a picture
-  switch (keys_.OnKey(message, key, flags)) {
-    case TCommandKeys::Step::Pressed:
-      ShowState();
-      return true;
-    case TCommandKeys::Step::Click:
-      ShowState();  // Space came up
-      RaiseClick();  // last: the handler may destroy this control
-      return true;
-    case TCommandKeys::Step::None:
-    case TCommandKeys::Step::Cancelled:
-      break;
-  }
-  return false;
-}
-
 void TImageNote::ShowState() {
-  if (buttonImages_.Any()) SetImageIndex(ButtonImageFor(buttonImages_, hover_, Pressed()));
+  if (buttonImages_.Any()) SetImageIndex(ButtonImageFor(buttonImages_, Hover(), Pressed()));
 }
 
-void TImageNote::Redraw() {
-  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-bool TImageNote::OnPaint(HDC dc, const RECT& area) {
-  PaintBuffered(Handle(), dc, area, [this](HDC target, int width, int height) {
-    Draw(target, width, height);
-  });
-  return true;
-}
-
-void TImageNote::Draw(HDC dc, int width, int height) const {
-  if (!transparent_ || !DrawParentBackground(Handle(), dc)) {
-    const UniqueBrush brush(CreateSolidBrush(color_));
-    const RECT all = {0, 0, width, height};
-    FillRect(dc, &all, brush.get());
-  }
+void TImageNote::Draw(HDC dc, int width, int height) {
+  PaintBackground(dc, width, height);
   if (imageIndex_ >= 0 && imageIndex_ < Count()) {
     const DibSection& picture = items_[imageIndex_].picture;
     const int w = stretch_ ? width : picture.Width(), h = stretch_ ? height : picture.Height();
@@ -322,9 +208,7 @@ void TImageNote::DrawCaption(HDC dc, int width, int height) const {
   UINT format = DT_SINGLELINE | DT_END_ELLIPSIS;
   if (alignment_ == CaptionAlignment::Center) format |= DT_CENTER;
   if (alignment_ == CaptionAlignment::Right) format |= DT_RIGHT;
-  const HFONT font =
-      font_ != nullptr ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  const SelectGuard selected(dc, font);
+  const SelectGuard selected(dc, Font());
   // Centred vertically by its measured height (an odd pixel left goes below), as the labels
   // centre their text.
   RECT measured = place;

@@ -1,5 +1,5 @@
 // TImageNote: a picture control that keeps several pictures and shows one of them, the program's
-// image buttons and state indicators. Each picture is an item named "Picture_" + its index when
+// image buttons and state indicators; a TCommandControl (command_control.h). Each picture is an item named "Picture_" + its index when
 // added. The shown picture is drawn at the top left (or stretched over the control) with its
 // alpha over the background colour, or over the parent's own painting when transparent.
 //
@@ -23,17 +23,11 @@
 //
 // A command control is made with WS_TABSTOP (picture-only indicators are made without it; they
 // answer WM_GETDLGCODE with 0 and take no keys). It then works from the keyboard as a push
-// button does in a dialog (command_keys.h):
-// - WM_GETDLGCODE answers DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, and asks for the Enter key as well
-//   (DLGC_WANTMESSAGE for its WM_KEYDOWN), so that IsDialogMessage hands it Space and Enter;
-// - Space shows the pressed look while it is held, and its release raises Click; losing the
-//   focus in between cancels the press;
-// - Enter raises Click (not again while the key repeats);
-// - BM_CLICK raises Click, as it clicks a push button (the dialog manager sends it for a caption's
-//   accelerator; automation tools send it too), with or without WS_TABSTOP, as a mouse click
-//   does. A disabled control raises nothing;
-// - while it has the focus it draws a dotted focus rectangle over the picture, unless its
-//   WM_UPDATEUISTATE said to hide focus marks (UISF_HIDEFOCUS).
+// button does in a dialog (command_control.h): Space shows the pressed look while it is held,
+// and its release raises Click; Enter raises Click; while it has the focus it draws a dotted
+// focus rectangle over the picture. BM_CLICK raises Click, as it clicks a push button (the
+// dialog manager sends it for a caption's accelerator; automation tools send it too), with or
+// without WS_TABSTOP, as a mouse click does. A disabled control raises nothing.
 //
 // With button pictures set (SetButtonImages) it shows them by itself as the mouse moves over it
 // and presses it, and as Space presses it; without them the owner chooses the picture
@@ -45,10 +39,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/command_keys.h"
+#include "controls/command_control.h"
 #include "controls/dib_section.h"
 #include "controls/note_rules.h"
-#include "controls/window_base.h"
 
 namespace tavik {
 
@@ -59,9 +52,12 @@ struct TPictureItem {
 
 enum class CaptionAlignment { Left, Center, Right };
 
-class TImageNote : public TWindowBase {
+class TImageNote : public TCommandControl {
  public:
   static constexpr const wchar_t* kClassName = L"TavikImageNote";
+
+  // The background under transparent pixels (Color) is white at first.
+  TImageNote() : TCommandControl(RGB(255, 255, 255)) {}
 
   // A child of `parent` with `caption` as its window text, hidden unless `style` says
   // WS_VISIBLE; false on failure.
@@ -82,13 +78,9 @@ class TImageNote : public TWindowBase {
   // The pictures that the control shows by itself for normal, hover and pressed (see
   // ButtonImageFor); the one for the present state is shown at once.
   void SetButtonImages(ButtonImages images);
-  bool Hover() const { return hover_; }
   // Held down by the mouse (over it) or by Space.
-  bool Pressed() const { return mousePressed_ || keys_.SpaceHeld(); }
+  bool Pressed() const { return mousePressed_ || SpaceHeld(); }
 
-  // The window text.
-  std::wstring Caption() const;
-  void SetCaption(const std::wstring& caption);
   // Whether the caption is drawn over the picture; not at first.
   bool CaptionShown() const { return captionShown_; }
   void SetCaptionShown(bool shown);
@@ -100,8 +92,6 @@ class TImageNote : public TWindowBase {
   // Where the caption goes, in client coordinates; an empty rectangle (the default) is the
   // whole client area.
   void SetCaptionRect(const RECT& rect);
-  // The font of WM_SETFONT (the system's GUI font until one is set); the control does not own it.
-  HFONT Font() const { return font_; }
 
   // While locked, the bounds that the control has when locked are kept: moves and resizes are
   // undone.
@@ -109,53 +99,37 @@ class TImageNote : public TWindowBase {
   void SetLocked(bool locked);
 
   void SetStretch(bool stretch);
-  // The background under transparent pixels, 0xBBGGRR; white at first.
-  void SetColor(COLORREF color);
-  // Draws the parent's painting under the picture instead of the colour.
-  void SetTransparent(bool transparent);
-
-  // Whether a focus mark is drawn now: the control has the focus and focus marks are not hidden.
-  bool ShowsFocusMark() const;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnPaint(HDC dc, const RECT& area) override;
-  bool PaintsWholeClient() const override { return true; }
+  void Draw(HDC dc, int width, int height) override;
+  void OnCaptionChanged() override;
+  void OnPressChanged() override { ShowState(); }
+  void OnMouseLeave() override;
 
  private:
   LRESULT OnMouse(UINT message, WPARAM wParam, int x, int y);
   void OnMouseDown(WPARAM keys, int x, int y, bool second);
   void OnMouseMove(int x, int y);
   void OnMouseUp(WPARAM keys, int x, int y);
-  void OnMouseLeave();
   void OnCaptureLost();
-  bool OnKey(UINT message, WPARAM key, LPARAM flags);
   // Raises a mouse event; false when the control's window went meanwhile.
   bool RaiseMouse(TEvent kind, WPARAM keys, int x, int y);
-  void RaiseClick();
-  bool Inside(int x, int y) const;
-  void SetHover(bool hover);
   void ShowState();
-  void Draw(HDC dc, int width, int height) const;
   void DrawCaption(HDC dc, int width, int height) const;
-  void Redraw();
 
   std::vector<TPictureItem> items_;
   int imageIndex_ = -1;
   ButtonImages buttonImages_;
-  bool hover_ = false, mousePressed_ = false;
-  bool holding_ = false, secondPress_ = false, tracking_ = false;
-  TCommandKeys keys_;
+  bool mousePressed_ = false;
+  bool holding_ = false, secondPress_ = false;
   bool locked_ = false;
   RECT lockedBounds_ = {};
   bool stretch_ = false;
-  bool transparent_ = false;
-  COLORREF color_ = RGB(255, 255, 255);
   bool captionShown_ = false;
   COLORREF captionColor_ = RGB(0, 0, 0);
   CaptionAlignment alignment_ = CaptionAlignment::Center;
   RECT captionRect_ = {};
-  HFONT font_ = nullptr;
 };
 
 }  // namespace tavik

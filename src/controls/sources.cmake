@@ -114,6 +114,7 @@ target_sources(tavik_rule_tests PRIVATE
 if(WIN32)
   target_sources(tavik_platform PRIVATE
     src/controls/command_keys.cpp
+    src/controls/command_control.cpp
     src/controls/message_loop.cpp
     src/controls/image_note.cpp
     src/controls/page_note.cpp

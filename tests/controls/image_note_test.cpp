@@ -291,6 +291,10 @@ TEST(ImageNote, CaptionTakesTheFontOfWmSetFont) {
                           L"All Programs"));
   note.SetCaptionShown(true);
   note.SetCaptionAlignment(CaptionAlignment::Left);
+  // Until WM_SETFONT, the system's GUI font, as the caption is drawn in it.
+  const HFONT gui = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(note.Font(), gui);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(note.Handle(), WM_GETFONT, 0, 0)), gui);
   const UniqueFont small(CreateFontW(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
                                      L"Tahoma"));
   const UniqueFont large(CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
@@ -306,6 +310,7 @@ TEST(ImageNote, CaptionTakesTheFontOfWmSetFont) {
   EXPECT_GT(largeInk.right - largeInk.left, smallInk.right - smallInk.left);
   EXPECT_GT(largeInk.bottom - largeInk.top, smallInk.bottom - smallInk.top);
   SendMessageW(note.Handle(), WM_SETFONT, 0, FALSE);  // the fonts go before the control
+  EXPECT_EQ(note.Font(), gui);
 }
 
 TEST(ImageNote, LockedControlKeepsItsBounds) {
