@@ -21,6 +21,7 @@
 #include "leftovers/area_fixtures.h"
 #include "sys/folders.h"
 #include "sys/text.h"
+#include "test_support/drop_files.h"
 #include "test_support/message_pump.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
@@ -477,19 +478,7 @@ TEST_F(MainWindow, DroppedFilesOpenTheForcedUninstall) {
   Open();
 
   auto drop = [&](const std::vector<std::wstring>& files) {
-    size_t chars = 1;
-    for (const auto& f : files) chars += f.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
-    for (const auto& f : files) {
-      std::copy(f.begin(), f.end(), names);
-      names += f.size() + 1;
-    }
-    GlobalUnlock(memory);
-    SendMessageW(form_->Handle(), WM_DROPFILES, WPARAM(memory), 0);  // the window frees it
+    test::Drop(form_->Handle(), files);
     test::PumpMessagesFor(20);
   };
   // A shortcut opens its target; of two files only the first counts.

@@ -1,62 +1,27 @@
-// The forced-uninstall window tests' helpers: paths of the test's environment, the day's log,
-// drops as Explorer makes them, and a driver thread that works the modal windows (the open
+// The forced-uninstall window tests' driver: a thread that works the modal windows (the open
 // dialog, message boxes, the uninstall window and the uninstallers' wizards) while the test's
 // thread runs them.
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "logs/log_file_text.h"
 #include "sys/text.h"
+#include "test_support/drop_files.h"
 #include "test_support/registry_fixture.h"
 #include "test_support/test_paths.h"
 #include "uninstall/force_uninstall_form.h"
+#include "uninstall/program_windows_test.h"
 #include "uninstall/uninstalling_form.h"
 
 namespace tavik::test {
 
-
-inline bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-inline std::vector<std::wstring> ReadLog(const std::wstring& path) {
-  const std::string bytes = FileBytes(path);
-  if (bytes == "<missing>") return {};
-  const auto text = DecodeMarkedLogText(bytes);
-  return text ? SplitLogLines(*text) : std::vector<std::wstring>{L"<not UTF-16>"};
-}
-
-// The files of a drop, as Explorer hands them over: DROPFILES and the wide names.
-inline HGLOBAL DropData(const std::vector<std::wstring>& files) {
-  size_t chars = 1;
-  for (const auto& f : files) chars += f.size() + 1;
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
-  for (const auto& f : files) {
-    std::copy(f.begin(), f.end(), names);
-    names += f.size() + 1;
-  }
-  GlobalUnlock(memory);
-  return memory;
-}
-
-// The window frees the drop's memory.
-inline void Drop(HWND window, const std::vector<std::wstring>& files) {
-  SendMessageW(window, WM_DROPFILES, WPARAM(DropData(files)), 0);
-}
 
 // Works the modal windows from a thread of its own. Every wait gives up after a while, so a
 // fault fails the test instead of hanging it.
@@ -158,16 +123,7 @@ class Driver {
     Sleep(150);
   }
   static BOOL CALLBACK ClickDefaultButton(HWND window, LPARAM) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t kind[32] = {};
-    GetClassNameW(window, kind, 32);
-    if (process == GetCurrentProcessId() || !IsWindowVisible(window) ||
-        wcscmp(kind, L"#32770") != 0)
-      return TRUE;
-    HWND button = GetDlgItem(window, IDOK);
-    if (button != nullptr && IsWindowEnabled(button) && IsWindowVisible(button))
-      PostMessageW(button, BM_CLICK, 0, 0);
+    if (HWND button = WizardDefaultButton(window)) PostMessageW(button, BM_CLICK, 0, 0);
     return TRUE;
   }
   // "Next>", then the uninstall run in Standard mode to its closing message.

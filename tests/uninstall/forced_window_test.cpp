@@ -49,34 +49,13 @@ constexpr wchar_t kLumenFolder[] = L"C:\\Program Files (x86)\\Lumen Notes";
 bool LumenInstalled() { return test::KeyExists(HKEY_LOCAL_MACHINE, kLumenKey, false); }
 
 
-class ForcedWindow : public ::testing::Test {
+class ForcedWindow : public test::ProgramWindowsTest {
  protected:
-  ForcedWindow() : logs_(L"TavikForced Logs"), data_(L"TavikForced Data") {}
+  ForcedWindow() : ProgramWindowsTest(L"TavikForced Logs", L"TavikForced Data") {}
 
-  void Open() {
-    TProgramOptions options;
-    options.main.cacheFile = data_.Path() + L"\\SoftwareCache.ini";
-    options.main.showMessages = false;
-    options.uninstalling.logFolder = logs_.Path();
-    options.uninstalling.modeFile = data_.Path() + L"\\Select.ini";
-    options.uninstalling.skipSafeguards = true;
-    windows_ = std::make_unique<TProgramWindows>(options);
-    ASSERT_TRUE(windows_->Create());
-    windows_->Main().Show();
-    const DWORD start = GetTickCount();
-    while (!windows_->Main().Loaded() && GetTickCount() - start < 20000)
-      test::PumpMessagesFor(20);
-    ASSERT_TRUE(windows_->Main().Loaded());
-    test::PumpMessagesFor(100);
-  }
-  void TearDown() override {
-    windows_.reset();
-    test::PumpMessagesFor(50);
-  }
+  void Open() { OpenWindows(/*skipSafeguards=*/true); }
 
-  TUninstallForm_Main& Main() { return windows_->Main(); }
   TForceUninstall_Form& Forced() { return windows_->ForcedUninstall(); }
-  TUninstalling_Form& Uninstalling() { return windows_->Uninstalling(); }
   HWND Control(const wchar_t* name) { return Forced().Components().Control(name); }
   std::wstring Text(const wchar_t* name) { return WindowText(Control(name)); }
 
@@ -110,13 +89,6 @@ class ForcedWindow : public ::testing::Test {
     EXPECT_FALSE(IsWindowEnabled(Control(L"Button_Uninstall"))) << when;
   }
 
-  std::wstring LogFile() const {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t name[32];
-    swprintf(name, 32, L"\\%04u-%02u-%02u.log", now.wYear, now.wMonth, now.wDay);
-    return logs_.Path() + name;
-  }
   int RowOf(const std::wstring& name) {
     const TListRows& rows = Main().Rows().Rows();
     for (int row = 0; row < rows.RowCount(); ++row)
@@ -124,8 +96,6 @@ class ForcedWindow : public ::testing::Test {
     return -1;
   }
 
-  test::ScratchFolder logs_, data_;
-  std::unique_ptr<TProgramWindows> windows_;
   std::wstring finished_;
 };
 

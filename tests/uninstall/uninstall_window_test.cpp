@@ -29,6 +29,7 @@
 #include "test_support/test_paths.h"
 #include "test_support/remote_controls.h"
 #include "test_support/screenshot.h"
+#include "uninstall/program_windows_test.h"
 #include "uninstall/registry_backup.h"
 #include "uninstall/run_and_wait.h"
 
@@ -39,29 +40,12 @@ using test::ProgramEntry;
 using Lines = std::vector<std::wstring>;
 
 using test::Environment;
+using test::Exists;
+using test::KeyExists;
 using test::Quoted;
+using test::ReadLog;
 using test::TestFolder;
 using test::WindowsPath;
-
-bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool KeyExists(HKEY root, const std::wstring& path, bool view64) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY),
-                    &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
-Lines ReadLog(const std::wstring& path) {
-  const std::string bytes = test::FileBytes(path);
-  if (bytes == "<missing>") return {};
-  const auto text = DecodeMarkedLogText(bytes);
-  return text ? SplitLogLines(*text) : Lines{L"<not UTF-16>"};
-}
 
 std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
   wchar_t value[64] = {};
@@ -157,15 +141,8 @@ class Driver {
   }
 
   static BOOL CALLBACK ClickDefaultButton(HWND window, LPARAM self) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t kind[32] = {};
-    GetClassNameW(window, kind, 32);
-    if (process == GetCurrentProcessId() || !IsWindowVisible(window) ||
-        wcscmp(kind, L"#32770") != 0)
-      return TRUE;
-    HWND button = GetDlgItem(window, IDOK);
-    if (button == nullptr || !IsWindowEnabled(button) || !IsWindowVisible(button)) return TRUE;
+    HWND button = test::WizardDefaultButton(window);
+    if (button == nullptr) return TRUE;
     wchar_t caption[64] = {};
     GetWindowTextW(button, caption, 64);
     auto* driver = reinterpret_cast<Driver*>(self);
@@ -192,42 +169,13 @@ class Driver {
   std::thread thread_;
 };
 
-class UninstallWindow : public ::testing::Test {
+class UninstallWindow : public test::ProgramWindowsTest {
  protected:
-  UninstallWindow() : logs_(L"TavikRun Logs"), data_(L"TavikRun Data") {}
+  UninstallWindow() : ProgramWindowsTest(L"TavikRun Logs", L"TavikRun Data") {}
 
-  void Open() {
-    TProgramOptions options;
-    options.main.cacheFile = data_.Path() + L"\\SoftwareCache.ini";
-    options.main.showMessages = false;  // the confirmation answers Yes
-    options.uninstalling.logFolder = logs_.Path();
-    options.uninstalling.modeFile = ModeFile();
-    options.uninstalling.skipSafeguards = skipSafeguards_;
-    windows_ = std::make_unique<TProgramWindows>(options);
-    ASSERT_TRUE(windows_->Create());
-    windows_->Main().Show();
-    const DWORD start = GetTickCount();
-    while (!windows_->Main().Loaded() && GetTickCount() - start < 20000)
-      test::PumpMessagesFor(20);
-    ASSERT_TRUE(windows_->Main().Loaded());
-    test::PumpMessagesFor(100);
-  }
-  void TearDown() override {
-    windows_.reset();
-    test::PumpMessagesFor(50);
-  }
+  void Open() { OpenWindows(skipSafeguards_); }
 
-  std::wstring ModeFile() const { return data_.Path() + L"\\Select.ini"; }
-  std::wstring LogFile() const {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t name[32];
-    swprintf(name, 32, L"\\%04u-%02u-%02u.log", now.wYear, now.wMonth, now.wDay);
-    return logs_.Path() + name;
-  }
-
-  TUninstallForm_Main& Main() { return windows_->Main(); }
-  TUninstalling_Form& Form() { return windows_->Uninstalling(); }
+  TUninstalling_Form& Form() { return Uninstalling(); }
 
   int RowOf(const std::wstring& name) const {
     const TListRows& rows = windows_->Main().Rows().Rows();
@@ -282,9 +230,7 @@ class UninstallWindow : public ::testing::Test {
     ADD_FAILURE() << "not a date line of the run: " << ToUtf8(line);
   }
 
-  test::ScratchFolder logs_, data_;
   bool skipSafeguards_ = false;
-  std::unique_ptr<TProgramWindows> windows_;
 };
 
 // Three real programs in one batch, in the list's order, in Standard mode: one restore point,
