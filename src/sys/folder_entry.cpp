@@ -53,6 +53,21 @@ bool IsOwnFolderEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry)
          EqualsIgnoreCase(resolvedEntry, resolvedFolder + L"\\" + entry.cFileName);
 }
 
+bool IsOwnPath(const std::wstring& path, DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+  const auto getFinalPath = FinalPathFunction();
+  if (!getFinalPath) return true;
+  std::wstring plain = path;
+  while (plain.size() > 3 && plain.back() == L'\\') plain.pop_back();
+  const size_t slash = plain.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return false;
+  // A drive's root keeps its backslash ("C:\"), as "C:" alone is the drive's current folder.
+  const std::wstring resolved = ResolvedPath(plain, getFinalPath);
+  const std::wstring folder = ResolvedPath(plain.substr(0, slash == 2 ? 3 : slash), getFinalPath);
+  return !resolved.empty() && !folder.empty() &&
+         EqualsIgnoreCase(resolved, folder + L"\\" + plain.substr(slash + 1));
+}
+
 bool IsPlainFolder(const std::wstring& folder) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&

@@ -17,6 +17,11 @@ namespace tavik {
 // the folder cannot be opened to be resolved.
 bool IsOwnFolderEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry);
 
+// The same two tests for a file or folder by its path, whose attributes the caller read: no
+// reparse point, and it resolves to its folder's resolved path followed by its own name. A path
+// with no folder part, or one that cannot be resolved, is not its own: false.
+bool IsOwnPath(const std::wstring& path, DWORD attributes);
+
 // True when the folder itself is no junction or symbolic link (no reparse point). False when it
 // does not exist.
 bool IsPlainFolder(const std::wstring& folder);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "sys/file_ops.h"
+#include "sys/folder_entry.h"
 #include "sys/handles.h"
-#include "sys/system_functions.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -121,51 +121,6 @@ bool CopyFolderChecked(const std::wstring& from, const std::wstring& to, int dep
   return true;
 }
 
-using GetFinalPathNameByHandleWFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-
-GetFinalPathNameByHandleWFn FinalPathFunction() {
-  static const auto getFinalPath = LookupSystemFunction<GetFinalPathNameByHandleWFn>(
-      L"kernel32.dll", "GetFinalPathNameByHandleW");
-  return getFinalPath;
-}
-
-// The path the system resolves the file or folder to, links followed; empty when it cannot tell.
-std::wstring ResolvedPath(const std::wstring& path) {
-  UniqueKernelHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
-  if (!handle) return {};
-  std::wstring resolved(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const DWORD length =
-        FinalPathFunction()(handle.get(), resolved.data(), DWORD(resolved.size()), 0);
-    if (length == 0) return {};
-    if (length < resolved.size()) {
-      resolved.resize(length);
-      while (!resolved.empty() && resolved.back() == L'\\') resolved.pop_back();
-      return resolved;
-    }
-    resolved.assign(length + 1, L'\0');
-  }
-  return {};
-}
-
-// Whether the path is a link, or resolves to anything but its own entry in its folder (or cannot
-// be resolved). Systems without GetFinalPathNameByHandleW mark every link as a reparse point.
-bool LinkOrElsewhere(const std::wstring& path, DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-  if (!FinalPathFunction()) return false;
-  std::wstring plain = path;
-  while (plain.size() > 3 && plain.back() == L'\\') plain.pop_back();
-  const size_t slash = plain.find_last_of(L'\\');
-  if (slash == std::wstring::npos) return true;
-  const std::wstring resolved = ResolvedPath(plain);
-  const std::wstring folder = ResolvedPath(plain.substr(0, slash == 2 ? 3 : slash));
-  return resolved.empty() || folder.empty() ||
-         !EqualsIgnoreCase(resolved, folder + L"\\" + plain.substr(slash + 1));
-}
-
 void RemoveCopy(const std::wstring& path, bool folder) {
   if (folder) {
     DeleteFolderTree(path);
@@ -181,7 +136,7 @@ bool IsLinkOrElsewhere(const std::wstring& path) {
   std::wstring plain = path;
   while (plain.size() > 3 && plain.back() == L'\\') plain.pop_back();
   const DWORD attributes = GetFileAttributesW(plain.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && LinkOrElsewhere(plain, attributes);
+  return attributes != INVALID_FILE_ATTRIBUTES && !IsOwnPath(plain, attributes);
 }
 
 TPathFacts EntryFacts(const std::wstring& path, uint64_t* fileSize) {
@@ -253,7 +208,7 @@ TMoveResult MovePath(const std::wstring& from, const std::wstring& to) {
     result.error = error;
     return result;
   }
-  if (LinkOrElsewhere(from, facts.attributes)) {
+  if (!IsOwnPath(from, facts.attributes)) {
     result.outcome = TMoveOutcome::Link;
     return result;
   }
