@@ -248,16 +248,26 @@ struct CliResult {
   std::string out, err;
 };
 
-// Runs tavik-cli with the arguments; its exit code and what it wrote.
+// Runs tavik-cli with the arguments; its exit code and what it wrote. Each run writes into new
+// files: a program that the previous run started (an uninstaller's copy of itself) may still
+// hold that run's files open.
 CliResult RunCli(const std::wstring& arguments) {
+  static int runs = 0;
   CliResult result;
-  test::ScratchFolder folder(L"TavikUndoE2E Cli");
+  test::ScratchFolder folder(L"TavikUndoE2E Cli " + std::to_wstring(GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(++runs));
   const std::wstring outPath = folder.Path() + L"\\out.txt", errPath = folder.Path() + L"\\err.txt";
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                           CREATE_ALWAYS, 0, nullptr);
+                           CREATE_NEW, 0, nullptr);
   HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                           CREATE_ALWAYS, 0, nullptr);
+                           CREATE_NEW, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no output files for tavik-cli: error " << GetLastError();
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    return result;
+  }
   STARTUPINFOW startup = {sizeof(startup)};
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = out;
