@@ -73,9 +73,10 @@ int TProgramWindows::ScanLeftovers(const std::vector<std::wstring>& entries, int
       UniqueIcon icon(ImageList_GetIcon(images, image, ILD_NORMAL));
       TShowRegInfoList regs;
       TFileInfoList files;
+      TKeptItemList kept;
       if (batch.ScanProgram(record, false, powerScan_.Handle(), powerScan_.TreeImages(), regs,
-                            files))
-        powerScan_.AddProgramBranch(record, regs, files, icon.get());
+                            files, &kept))
+        powerScan_.AddProgramBranch(record, regs, files, icon.get(), kept);
     } else if (kind == 1) {
       powerScan_.ScanProgram(TSoftInfo{}, entry, nullptr);
     }
@@ -110,9 +111,10 @@ void TProgramWindows::ScanJournal() {
     for (const TJournalEntry& entry : pending) {
       TShowRegInfoList regs;
       TFileInfoList files;
+      TKeptItemList kept;
       if (batch.ScanProgram(entry.Record, false, powerScan_.Handle(), powerScan_.TreeImages(),
-                            regs, files))
-        powerScan_.AddProgramBranch(entry.Record, regs, files, nullptr);
+                            regs, files, &kept))
+        powerScan_.AddProgramBranch(entry.Record, regs, files, nullptr, kept);
       scanned.push_back(entry.Id);
     }
     SetCursor(before);

@@ -91,6 +91,9 @@ bool ReadSavedScan(const std::string& bytes, SavedScan& scan, std::wstring& erro
     owner->RootKey = MemberText(*program, L"root");
     owner->KeyPath = MemberText(*program, L"key");
     owner->InstallLocation = MemberText(*program, L"location");
+    owner->UninstallString = MemberText(*program, L"uninstall");
+    owner->DisplayIcon = MemberText(*program, L"icon");
+    owner->ForcedFile = MemberText(*program, L"file");
     owner->Is64Bit = MemberFlag(*program, L"view64");
     scan.owner = std::move(owner);
   }

@@ -24,6 +24,7 @@
 #include "cli/record_json.h"
 #include "inventory/installed_programs.h"
 #include "leftovers/batch_scan.h"
+#include "leftovers/regedit_scan.h"
 #include "sys/file_read.h"
 #include "sys/registry.h"
 #include "sys/text.h"
@@ -52,15 +53,6 @@ struct ScanSubject {
   bool filesOnly = false;  // forced uninstall of a file: no registry areas
   long long journalId = 0;  // the journal's entry the record comes from; 0: none
 };
-
-// The record as a forced uninstall by path makes it: the file's name and its folder.
-TSoftInfo RecordOfFile(const std::wstring& path) {
-  TSoftInfo record;
-  size_t slash = path.find_last_of(L"\\/");
-  record.DisplayName = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  record.InstallLocation = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-  return record;
-}
 
 std::wstring CountText(size_t count) {
   return count == 1 ? L"1 Item" : std::to_wstring(count) + L" Items";
@@ -95,12 +87,53 @@ void WriteProgram(JsonWriter& json, const TSoftInfo& record) {
   json.Key("root"); json.String(record.RootKey);
   json.Key("key"); json.String(record.KeyPath);
   json.Key("location"); json.String(record.InstallLocation);
+  json.Key("uninstall"); json.String(record.UninstallString);
+  json.Key("icon"); json.String(record.DisplayIcon);
+  if (!record.ForcedFile.empty()) {
+    json.Key("file"); json.String(record.ForcedFile);
+  }
   json.Key("view64"); json.Boolean(record.Is64Bit);
   json.EndObject();
 }
 
+std::wstring KeptKindText(TKeptItem::Kind kind) {
+  switch (kind) {
+    case TKeptItem::Kind::Key: return L"key";
+    case TKeptItem::Kind::Value: return L"value";
+    case TKeptItem::Kind::File: return L"file";
+    case TKeptItem::Kind::Folder: return L"folder";
+  }
+  return L"";
+}
+
+// What the scan found as the program's and the safety gate kept, each with its reason.
+void WriteKept(JsonWriter& json, const TKeptItemList& kept) {
+  json.Key("kept");
+  json.BeginArray();
+  for (const TKeptItem& item : kept) {
+    const bool registry = item.kind == TKeptItem::Kind::Key || item.kind == TKeptItem::Kind::Value;
+    json.BeginObject();
+    json.Key("kind"); json.String(KeptKindText(item.kind));
+    if (registry) {
+      TShowRegInfo shown{item.RootKey, item.KeyPath, item.ValueName, L"", 0, item.View64};
+      json.Key("root"); json.String(RootName(item.RootKey));
+      json.Key("key"); json.String(item.KeyPath);
+      json.Key("value"); json.String(item.ValueName);
+      json.Key("view64"); json.Boolean(item.View64);
+      json.Key("text"); json.String(ItemText(shown));
+    } else {
+      json.Key("path"); json.String(item.Path);
+      json.Key("text"); json.String(item.Path);
+    }
+    json.Key("reason"); json.String(item.ReasonText);
+    json.Key("owner"); json.String(item.Owner);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void WriteScanJson(JsonWriter& json, const TSoftInfo& record, const TShowRegInfoList& regs,
-                   const TFileInfoList& files) {
+                   const TFileInfoList& files, const TKeptItemList& kept) {
   json.BeginObject();
   WriteProgram(json, record);
   json.Key("registry");
@@ -127,11 +160,12 @@ void WriteScanJson(JsonWriter& json, const TSoftInfo& record, const TShowRegInfo
     json.EndObject();
   }
   json.EndArray();
+  WriteKept(json, kept);
   json.EndObject();
 }
 
 void PrintTree(const TSoftInfo& record, const TShowRegInfoList& regs,
-               const TFileInfoList& files) {
+               const TFileInfoList& files, const TKeptItemList& kept) {
   std::wstring text = record.DisplayName + L"(" + CountText(regs.size() + files.size()) + L")\n";
   if (!regs.empty()) {
     text += L"  Registry(" + CountText(regs.size()) + L")\n";
@@ -140,6 +174,16 @@ void PrintTree(const TSoftInfo& record, const TShowRegInfoList& regs,
   if (!files.empty()) {
     text += L"  File(" + CountText(files.size()) + L")\n";
     for (const TFileInfo& item : files) text += L"    " + FileItemText(item) + L"\n";
+  }
+  if (!kept.empty()) {
+    text += L"  Kept(" + CountText(kept.size()) + L")\n";
+    for (const TKeptItem& item : kept) {
+      const bool registry =
+          item.kind == TKeptItem::Kind::Key || item.kind == TKeptItem::Kind::Value;
+      const TShowRegInfo shown{item.RootKey, item.KeyPath, item.ValueName, L"", 0, item.View64};
+      text += L"    " + (registry ? ItemText(shown) : item.Path) + L"  (" + item.ReasonText +
+              L")\n";
+    }
   }
   text += std::to_wstring(regs.size()) + L" registry items, " + std::to_wstring(files.size()) +
           L" files and folders\n";
@@ -223,7 +267,7 @@ std::optional<int> ChooseSubjects(const std::vector<std::wstring>& args, bool& j
 
   if (file) {
     if (file->empty()) return UsageError(L"scan: --file needs a path");
-    subjects.push_back({RecordOfFile(*file), true, 0});
+    subjects.push_back({ForcedFileRecord(*file), true, 0});
     return std::nullopt;
   }
   if (saved) {
@@ -288,6 +332,7 @@ int ScanCommand(const std::vector<std::wstring>& args) {
     struct Scanned {
       TShowRegInfoList regs;
       TFileInfoList files;
+      TKeptItemList kept;
     };
     std::vector<Scanned> results(subjects.size());
     TLeftoverBatch batch;
@@ -296,7 +341,7 @@ int ScanCommand(const std::vector<std::wstring>& args) {
     bool complete = true;
     for (size_t i = 0; i < subjects.size() && complete; ++i)
       complete = batch.ScanProgram(subjects[i].record, subjects[i].filesOnly, nullptr, nullptr,
-                                   results[i].regs, results[i].files);
+                                   results[i].regs, results[i].files, &results[i].kept);
     SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
     g_running.store(nullptr);
     if (!complete) {
@@ -308,12 +353,13 @@ int ScanCommand(const std::vector<std::wstring>& args) {
         JsonWriter writer;
         if (subjects.size() > 1) writer.BeginArray();
         for (size_t i = 0; i < subjects.size(); ++i)
-          WriteScanJson(writer, subjects[i].record, results[i].regs, results[i].files);
+          WriteScanJson(writer, subjects[i].record, results[i].regs, results[i].files,
+                        results[i].kept);
         if (subjects.size() > 1) writer.EndArray();
         WriteOutUtf8(writer.Text() + "\n");
       } else {
         for (size_t i = 0; i < subjects.size(); ++i)
-          PrintTree(subjects[i].record, results[i].regs, results[i].files);
+          PrintTree(subjects[i].record, results[i].regs, results[i].files, results[i].kept);
       }
       for (const ScanSubject& subject : subjects)
         if (subject.journalId != 0) TRemovalJournal(JournalPath()).MarkScanned({subject.journalId});

@@ -39,6 +39,9 @@ struct TSoftInfo {
   std::wstring ToolbarCLSID;
   std::wstring ToolbarFile;
   std::wstring Readme;
+  // Set on the record a forced uninstall of one file scans: that file. Such a record is the
+  // file's, not an installed program's.
+  std::wstring ForcedFile;
 };
 
 using TSoftInfoList = std::vector<std::unique_ptr<TSoftInfo>>;

@@ -9,15 +9,18 @@ namespace tavik {
 
 bool TLeftoverBatch::ScanProgram(const TSoftInfo& record, bool filesOnly, HWND owner,
                                  HIMAGELIST images, TShowRegInfoList& regs,
-                                 TFileInfoList& files) {
+                                 TFileInfoList& files, TKeptItemList* kept) {
   regs.clear();
   files.clear();
+  if (kept != nullptr) kept->clear();
   if (!knownFolders_) knownFolders_ = SystemKnownFolders();
   TKnownFoldersScope folders(*knownFolders_);
+  if (!map_) map_ = std::make_shared<TOwnershipMap>();
   // The scanner fills lists of its own: it empties the lists it was given when it goes.
   TRegeditScanClasses scan;
   scan.Init(nullptr, nullptr, owner, record, images);
   scan.UseIndex(&index_);
+  scan.UseOwnershipMap(map_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (cancelled_.load()) return false;
@@ -39,6 +42,7 @@ bool TLeftoverBatch::ScanProgram(const TSoftInfo& record, bool filesOnly, HWND o
   const bool complete = !scan.WasCancelled() && !scan.Cancelled() && !cancelled_.load();
   regs = std::move(scan.RegItems());
   files = std::move(scan.FileItems());
+  if (kept != nullptr) *kept = std::move(scan.KeptItems());
   scan.RegItems().clear();
   scan.FileItems().clear();
   return complete;

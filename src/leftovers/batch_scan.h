@@ -18,12 +18,14 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "inventory/soft_info.h"
+#include "leftovers/ownership_map.h"
 #include "leftovers/scan_index.h"
 #include "leftovers/scan_items.h"
 
@@ -41,8 +43,11 @@ class TLeftoverBatch {
   // uninstaller its add-on entries and its files; with `filesOnly` (a forced uninstall by path)
   // only its files. The items replace the lists' contents. False when the scan was cancelled
   // (the lists then hold partial results, to be discarded).
+  // `kept` (when given) receives what the scan found as the program's and the safety gate kept.
   bool ScanProgram(const TSoftInfo& record, bool filesOnly, HWND owner, HIMAGELIST images,
-                   TShowRegInfoList& regs, TFileInfoList& files);
+                   TShowRegInfoList& regs, TFileInfoList& files, TKeptItemList* kept = nullptr);
+  // The ownership map the batch's gates answer from: read at the first scan, or null before.
+  std::shared_ptr<const TOwnershipMap> OwnershipMap() const { return map_; }
   void Cancel();
   bool Cancelled() const { return cancelled_.load(); }
 
@@ -50,6 +55,8 @@ class TLeftoverBatch {
   TScanIndex index_;
   // The system's folders, which every scan asks for (its search key, its gate): read once.
   std::optional<std::vector<std::wstring>> knownFolders_;
+  // Who owns what on the machine: read once, at the batch's first scan.
+  std::shared_ptr<const TOwnershipMap> map_;
   std::mutex mutex_;                       // guards running_ against a Cancel from elsewhere
   TRegeditScanClasses* running_ = nullptr;
   std::atomic<bool> cancelled_{false};

@@ -4,22 +4,22 @@
 
 namespace tavik {
 
-int TCheckTree::Add(int parent) {
-  nodes_.push_back(Node{parent, {}, kUnchecked});
+int TCheckTree::Add(int parent, bool locked) {
+  nodes_.push_back(Node{parent, {}, kUnchecked, locked});
   const int index = int(nodes_.size()) - 1;
   if (parent >= 0) nodes_[size_t(parent)].children.push_back(index);
   return index;
 }
 
 void TCheckTree::Set(int node, int state, std::vector<int>& changed) {
-  if (nodes_[size_t(node)].state == state) return;
+  if (nodes_[size_t(node)].locked || nodes_[size_t(node)].state == state) return;
   nodes_[size_t(node)].state = state;
   changed.push_back(node);
 }
 
 std::vector<int> TCheckTree::Toggle(int node) {
   std::vector<int> changed;
-  if (node < 0 || node >= Count()) return changed;
+  if (node < 0 || node >= Count() || Locked(node)) return changed;
   const int state = State(node) == kUnchecked ? kChecked : kUnchecked;
   Set(node, state, changed);
   // Downward: the whole subtree.
@@ -33,7 +33,9 @@ std::vector<int> TCheckTree::Toggle(int node) {
   // Upward, one parent at a time.
   for (int child = node, parent = Parent(node); parent >= 0; child = parent, parent = Parent(parent)) {
     const int childState = State(child);
-    const std::vector<int>& siblings = Children(parent);
+    std::vector<int> siblings;
+    for (int sibling : Children(parent))
+      if (!Locked(sibling)) siblings.push_back(sibling);
     if (siblings.size() == 1) {
       Set(parent, childState, changed);
     } else if (State(parent) != childState) {
@@ -48,12 +50,13 @@ std::vector<int> TCheckTree::Toggle(int node) {
 }
 
 void TCheckTree::SetAll(int state) {
-  for (Node& node : nodes_) node.state = state;
+  for (Node& node : nodes_)
+    if (!node.locked) node.state = state;
 }
 
 bool TCheckTree::AnyChecked() const {
   return std::any_of(nodes_.begin(), nodes_.end(),
-                     [](const Node& node) { return node.state != kUnchecked; });
+                     [](const Node& node) { return !node.locked && node.state != kUnchecked; });
 }
 
 }  // namespace tavik

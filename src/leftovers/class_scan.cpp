@@ -100,15 +100,29 @@ void TRegeditScanClasses::ScanClasses(HKEY root, std::wstring_view base, ScanCat
     }
   }
 
-  // File types that open with a held class come before the classes themselves.
+  // File types that open with a held class come before the classes themselves. A type that
+  // others open too gives only the program's own values: its default naming the program's
+  // class, and the class's entry in its OpenWithProgids.
   if (!cancelled && !held.empty()) {
     if (const auto* types = Index().FileTypeClasses(root, ReadsView64(), IndexStop())) {
       for (size_t i = 0; i < classes->size(); ++i) {
         if (!(*classes)[i].IsFileType) continue;
         if (StopRequested(*this)) break;
         const std::optional<std::wstring>& className = (*types)[i];
-        if (className && !className->empty() && held.Contains(*className))
-          record((*classes)[i].Name);
+        if (!className || className->empty() || !held.Contains(*className)) continue;
+        const std::wstring& type = (*classes)[i].Name;
+        const size_t before = target.size();
+        record(type);
+        if (target.size() != before) continue;
+        const std::wstring typePath = JoinKeyPath(basePath, type);
+        if (UniqueKey key = OpenKey(root, typePath)) {
+          TRegeditItemGroup* group = LabelGroup(target, type);
+          AddValue(L"", key.get(), root, group, typePath);
+          const std::wstring openWithPath = typePath + L"\\OpenWithProgids";
+          if (UniqueKey openWith = OpenKey(root, openWithPath))
+            if (HasNamedValue(openWith.get(), *className))
+              AddValue(*className, openWith.get(), root, group, openWithPath);
+        }
       }
     }
   }

@@ -36,8 +36,18 @@ void RecordFoundClass(TRegeditScanClasses& scan, const std::wstring& id, HKEY cl
                        ScanCategory rootList) {
     if (!IsKeyName(name) || scan.Category(machineList).Contains(name)) return;
     std::wstring keyPath = JoinKeyPath(parent, name);
-    scan.AddKey(scan.Category(machineList), machine, name, keyPath);
-    scan.AddKey(scan.Category(rootList), HKEY_CLASSES_ROOT, name, ClassesRootTwin(keyPath));
+    if (scan.AddKey(scan.Category(machineList), machine, name, keyPath) != nullptr ||
+        parent != kMachineTypeLib) {
+      scan.AddKey(scan.Category(rootList), HKEY_CLASSES_ROOT, name, ClassesRootTwin(keyPath));
+      return;
+    }
+    // A type library with versions of other files: only the versions whose files are the
+    // program's.
+    UniqueKey library = scan.OpenKey(machine, keyPath);
+    if (!library) return;
+    TRegeditItemGroup* label = LabelGroup(scan.Category(machineList), name);
+    for (const std::wstring& version : tavik::SubkeyNames(library.get()))
+      scan.AddKey(label->Children, machine, version, keyPath + L"\\" + version);
   };
   const REGSAM access = scan.ViewAccess();
   reference(ValueText(classKey, L"AppID"), kMachineAppId, ScanCategory::MachineAppId,

@@ -1,7 +1,9 @@
-// The file-system part of a leftover scan: the install folder and everything in it, the folders
-// of the product's installer components, folders named after the program or its publisher in the
-// application-data and start-menu folders, the installer's cache folder of the product, and
-// desktop shortcuts into the install folder. No walk enters a junction or symbolic link.
+// The file-system part of a leftover scan: the program's own folders by the ownership map (its
+// install folder, its uninstaller's and icon's folders, its installer components' folders, the
+// folders of its names and of its vendor where programs keep data and shortcuts, the installer's
+// cache folder of the product) and everything in them that is the program's, then its shortcuts
+// anywhere in both start menus and on both desktops. Each entry is judged by the safety gate;
+// what it keeps is noted with its reason. No walk enters a junction or symbolic link.
 #include "leftovers/regedit_scan.h"
 
 #include <shellapi.h>
@@ -11,55 +13,23 @@
 #include <unordered_set>
 
 #include "leftovers/safety_rules.h"
+#include "sys/canonical_path.h"
 #include "sys/file_ops.h"
+#include "sys/folder_entry.h"
 #include "sys/folders.h"
 #include "sys/handles.h"
+#include "sys/shortcut.h"
 #include "sys/text.h"
 
 namespace tavik {
 
 namespace {
 
-// Paths already given an item, compared without regard to case or a trailing backslash (a
-// component's folder "c:\app\data\" is the walked folder "c:\app\Data").
-class SeenPaths {
- public:
-  bool Contains(const std::wstring& path) const { return paths_.count(Key(path)) != 0; }
-  // True when the path was not there yet.
-  bool Insert(const std::wstring& path) { return paths_.insert(Key(path)).second; }
-
- private:
-  static std::wstring Key(const std::wstring& path) {
-    std::wstring key = AsciiLower(path);
-    while (key.size() > 3 && key.back() == L'\\') key.pop_back();
-    return key;
-  }
-  std::unordered_set<std::wstring> paths_;
-};
-
-std::wstring WithBackslash(std::wstring path) {
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path;
-}
-
-// An existing folder that is no junction or symbolic link: one that may be walked.
-bool IsPlainFolder(const std::wstring& path) {
-  std::wstring entry = path;
-  while (entry.size() > 3 && entry.back() == L'\\') entry.pop_back();
-  const DWORD attributes = GetFileAttributesW(entry.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+// Bounds of the walk for shortcuts: a start menu larger than this is not read further.
+constexpr size_t kMaxShortcutEntries = 20000;
 
 int64_t EntrySize(const WIN32_FIND_DATAW& entry) {
   return (int64_t(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-}
-
-// A product code that names one folder of its own: not "." or "..", nothing that leads
-// elsewhere. Uninstall key names are not checked by anyone before this point.
-bool IsPlainFolderName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." &&
-         name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos;
 }
 
 // The small shell icon of a path appended to the image list: its index, or the list's last
@@ -80,90 +50,105 @@ class FileScan {
  public:
   explicit FileScan(TRegeditScanClasses& scan) : scan_(scan) {}
 
-  SeenPaths& Seen() { return seen_; }
-
-  // Asks the gate about an item; what it refuses is not offered, and every folder that holds
-  // something refused for being the system's or another program's goes too (RefusedInside).
-  bool Allows(const std::wstring& path, int32_t kind) {
-    const TGateVerdict verdict = kind == kFileKind ? scan_.Gate().CheckFile(path)
-                                                   : scan_.Gate().CheckFolder(path, false);
-    if (verdict.Allowed()) return true;
-    // A link inside a folder is removed as a link when the folder goes; nothing else is.
-    if (verdict.kind != TGateVerdict::Kind::Link) refused_.push_back(NormalisedLongPath(path));
-    return false;
-  }
-
-  // Whether a folder item holds something the gate refused: deleting it would delete that.
-  bool HoldsRefused(const std::wstring& folder) const {
-    if (refused_.empty()) return false;
-    const std::wstring comparable = NormalisedLongPath(folder);
-    for (const std::wstring& path : refused_)
-      if (!path.empty() && path != comparable && IsSameOrInside(path, comparable)) return true;
-    return false;
-  }
-
-  // Everything below `folder`, each folder's item before its contents, in listing order.
-  void AddFolderContents(const std::wstring& folder) {
-    const std::wstring base = WithBackslash(folder);
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(FindFirstFileW((base + L"*.*").c_str(), &entry));
-    if (!find) return;
-    do {
-      if (scan_.Cancelled()) return;
-      scan_.PumpMessages();
-      if (entry.cFileName[0] == L'.') continue;
-      const std::wstring path = base + entry.cFileName;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        // A junction or symbolic link is a leftover itself; what it leads to is not walked.
-        if (!Allows(path, kFolderKind)) continue;
-        if (seen_.Insert(path)) scan_.AddFileItem(path, kFolderKind, 0);
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) AddFolderContents(path);
-      } else if (!seen_.Contains(path) && Allows(path, kFileKind)) {
-        seen_.Insert(path);
-        scan_.AddFileItem(path, kFileKind, EntrySize(entry));
-      }
-    } while (FindNextFileW(find.get(), &entry));
-  }
-
-  // The contents of the folder named like the publisher and the program (or only the program)
-  // below `base`; the folder itself gets no item.
-  void AddNamedFolder(const std::wstring& base, const std::wstring& name,
-                      const std::wstring& publisher) {
-    if (name.empty() && publisher.empty()) return;
-    std::wstring found;
-    if (!publisher.empty()) {
-      const std::wstring publisherFolder = FindFolderByName(base, publisher);
-      if (!publisherFolder.empty() && !name.empty())
-        found = FindFolderByName(publisherFolder, name);
+  // One of the program's own folders, its item, and everything in it.
+  void AddRoot(const TCanonicalPath& folder, bool walk) {
+    if (!folder || !seen_.insert(folder.key).second) return;
+    const TGateVerdict verdict = scan_.Gate().CheckFolder(folder.path, false);
+    if (verdict.Allowed()) {
+      scan_.AddFileItem(folder.path, kFolderKind, 0);
+    } else {
+      Keep(folder.path, kFolderKind, verdict);
+      if (!verdict.holdsOthers) return;
     }
-    if (found.empty() && !name.empty()) found = FindFolderByName(base, name);
-    // Found by its name alone, it may be a folder of the system or of many programs.
-    if (!found.empty() && IsPlainFolder(found) && scan_.Gate().CheckNamedFolder(found).Allowed())
-      AddFolderContents(found);
+    if (walk && IsPlainFolder(folder.path)) AddFolderContents(folder);
   }
 
-  // Shortcuts directly in `desktop` whose target lies in the install folder.
-  void AddDesktopShortcuts(const std::wstring& desktop, const std::wstring& installFolder) {
-    if (desktop.empty()) return;
-    const std::wstring base = WithBackslash(desktop);
+  // Everything below `folder` that is the program's, each folder's item before its contents, in
+  // listing order.
+  void AddFolderContents(const TCanonicalPath& folder) {
     WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(FindFirstFileW((base + L"*.*").c_str(), &entry));
+    UniqueFindHandle find(FindFirstFileW((folder.path + L"\\*").c_str(), &entry));
     if (!find) return;
     do {
-      if (entry.cFileName[0] == L'.') continue;
       if (scan_.Cancelled()) return;
       scan_.PumpMessages();
-      const std::wstring path = base + entry.cFileName;
-      if (AsciiLower(ResolveShortcut(path)).find(installFolder) != std::wstring::npos &&
-          Allows(path, kFileKind))
-        scan_.AddFileItem(path, kFileKind, EntrySize(entry));
+      if (entry.cFileName[0] == L'.') continue;
+      TCanonicalPath child;
+      const TGateVerdict verdict = scan_.Gate().CheckEntry(folder, entry, child);
+      if (!child || !seen_.insert(child.key).second) continue;
+      const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (!verdict.Allowed()) {
+        Keep(child.path, isFolder ? kFolderKind : kFileKind, verdict);
+        // What the folder holds may still be the program's; a link is never walked.
+        if (isFolder && verdict.holdsOthers &&
+            !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+          AddFolderContents(child);
+        continue;
+      }
+      scan_.AddFileItem(child.path, isFolder ? kFolderKind : kFileKind,
+                        isFolder ? 0 : EntrySize(entry));
+      // A junction or symbolic link is a leftover itself; what it leads to is not walked.
+      if (isFolder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        AddFolderContents(child);
     } while (FindNextFileW(find.get(), &entry));
+  }
+
+  // Shortcuts below `base` (recursively) whose target lies in the program's own folders.
+  void AddShortcuts(const std::wstring& base, bool recursive) {
+    ForEachShortcutFile(base, recursive, budget_,
+                        [&](const std::wstring& path, const WIN32_FIND_DATAW& entry) {
+      if (scan_.Cancelled()) return false;
+      scan_.PumpMessages();
+      if (!scan_.Gate().IsOwnShortcut(path)) return true;
+      const TCanonicalPath canonical = CanonicalPathOf(path);
+      if (!canonical || !seen_.insert(canonical.key).second) return true;
+      const TGateVerdict verdict = scan_.Gate().CheckFile(path);
+      if (verdict.Allowed())
+        scan_.AddFileItem(canonical.path, kFileKind, EntrySize(entry));
+      else
+        Keep(canonical.path, kFileKind, verdict);
+      return true;
+    });
+  }
+
+  // The forced uninstall's file when the gate gives it alone.
+  void AddFile(const TCanonicalPath& file) {
+    if (!file || !seen_.insert(file.key).second) return;
+    const DWORD attributes = GetFileAttributesW(file.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    const TGateVerdict verdict = scan_.Gate().CheckFile(file.path);
+    if (!verdict.Allowed()) {
+      Keep(file.path, kFileKind, verdict);
+      return;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(file.path.c_str(), GetFileExInfoStandard, &data);
+    scan_.AddFileItem(file.path, kFileKind,
+                      (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  }
+
+  // Whether a folder item holds something kept: deleting it would delete that.
+  bool HoldsKept(const std::wstring& folder) const {
+    const std::wstring comparable = AsciiLower(folder);
+    for (const std::wstring& path : kept_)
+      if (path != comparable && IsSameOrInside(path, comparable)) return true;
+    return false;
   }
 
  private:
+  void Keep(const std::wstring& path, int32_t kind, const TGateVerdict& verdict) {
+    TKeptItem item;
+    item.kind = kind == kFolderKind ? TKeptItem::Kind::Folder : TKeptItem::Kind::File;
+    item.Path = path;
+    scan_.NoteKept(std::move(item), verdict);
+    // A link inside a folder is removed as a link when the folder goes; nothing else is.
+    if (verdict.kind != TGateVerdict::Kind::Link) kept_.push_back(AsciiLower(path));
+  }
+
   TRegeditScanClasses& scan_;
-  SeenPaths seen_;
-  std::vector<std::wstring> refused_;  // normalised
+  std::unordered_set<std::wstring> seen_;  // keys
+  std::vector<std::wstring> kept_;         // folded paths
+  size_t budget_ = kMaxShortcutEntries;
 };
 
 }  // namespace
@@ -173,7 +158,6 @@ void TRegeditScanClasses::AddFileItem(const std::wstring& path, int32_t kind, in
   item.Path = path;
   item.Kind = kind;
   item.Size = kind == kFolderKind ? 0 : size;
-  // The directory entry of a folder is found by its name without the trailing backslash.
   std::wstring entry = path;
   while (entry.size() > 3 && entry.back() == L'\\') entry.pop_back();
   item.LastWriteTime = FileDateOf(entry, kFileLastWritten).Days();
@@ -181,68 +165,47 @@ void TRegeditScanClasses::AddFileItem(const std::wstring& path, int32_t kind, in
   fileList_->push_back(std::move(item));
 }
 
-void TRegeditScanClasses::ScanFiles(const std::wstring& productCode) {
-  // The install folder is the search key: lower-cased, with its trailing backslash.
-  const std::wstring installFolder = searchKey_;
-  const std::wstring name = AsciiLower(record_.DisplayName);
-  // A record shows "-" for a program that names no publisher; that is no folder to look for.
-  const std::wstring publisher =
-      record_.Publisher == L"-" ? std::wstring() : AsciiLower(record_.Publisher);
-  const std::vector<std::wstring> protectedFolders = ProtectedFolders();
+void TRegeditScanClasses::ScanFiles(const std::wstring& /*productCode*/) {
+  TSafetyGate& gate = Gate();
   FileScan files(*this);
   const size_t firstItem = fileList_->size();
 
+  // The folders of the product's installer components are the program's own.
+  for (const std::wstring& folder : componentPaths_) gate.AddComponentFolder(folder, L"");
+
   // The install folder, also when it is gone already.
-  if (!Cancelled() && !installFolder.empty() &&
-      std::find(protectedFolders.begin(), protectedFolders.end(), installFolder) ==
-          protectedFolders.end() &&
-      files.Allows(installFolder, kFolderKind)) {
-    files.Seen().Insert(installFolder);
-    AddFileItem(installFolder, kFolderKind, 0);
-    if (IsPlainFolder(installFolder)) files.AddFolderContents(installFolder);
-  }
-
-  // Folders of the product's installer components.
-  const std::vector<std::wstring> componentFolders = componentPaths_;
-  for (const std::wstring& folder : componentFolders) {
-    if (Cancelled()) break;
-    if (!files.Allows(folder, kFolderKind)) continue;
-    if (files.Seen().Insert(folder)) AddFileItem(folder, kFolderKind, 0);
-    if (IsPlainFolder(folder)) files.AddFolderContents(folder);
-  }
-
-  // Application data named after the publisher and the program.
-  for (int csidl : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA})
-    if (!Cancelled()) files.AddNamedFolder(SpecialFolderPath(csidl), name, publisher);
-
-  // The installer's own folder of the product (icons of its shortcuts and the like).
-  if (IsPlainFolderName(productCode)) {
-    for (int csidl : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA}) {
-      if (Cancelled()) break;
-      const std::wstring special = SpecialFolderPath(csidl);
-      if (special.empty()) continue;
-      const std::wstring folder = WithBackslash(special) + L"Microsoft\\Installer\\" + productCode;
-      if (!DirectoryExists(folder) || !files.Allows(folder, kFolderKind)) continue;
-      if (files.Seen().Insert(folder)) AddFileItem(folder, kFolderKind, 0);
-      if (IsPlainFolder(folder)) files.AddFolderContents(folder);
+  if (!Cancelled() && !searchKey_.empty()) {
+    const TCanonicalPath install =
+        CanonicalPathOf(ExpandedEnvironmentText(Trim(record_.InstallLocation)));
+    if (install && GetFileAttributesW(install.path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      const TGateVerdict verdict = gate.CheckFolder(install.path, false);
+      if (verdict.Allowed()) AddFileItem(install.path, kFolderKind, 0);
     }
   }
+  // Every own folder that exists, and what is in it.
+  for (const TCanonicalPath& folder : gate.OwnFolders()) {
+    if (Cancelled()) break;
+    files.AddRoot(folder, true);
+  }
+  // A forced uninstall's file that is offered alone.
+  if (!Cancelled() && gate.ForcedFile() && gate.OwnerFolder().empty())
+    files.AddFile(gate.ForcedFile());
 
-  // Start-menu folders named after the publisher and the program.
-  for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS})
-    if (!Cancelled()) files.AddNamedFolder(SpecialFolderPath(csidl), name, publisher);
-
-  // Desktop shortcuts into the install folder.
-  if (!installFolder.empty())
+  // Shortcuts into the program's folders: anywhere in both start menus, directly on both
+  // desktops.
+  if (record_.ForcedFile.empty()) {
+    for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS})
+      if (!Cancelled()) files.AddShortcuts(SpecialFolderPath(csidl), true);
     for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY})
-      if (!Cancelled()) files.AddDesktopShortcuts(SpecialFolderPath(csidl), installFolder);
+      if (!Cancelled()) files.AddShortcuts(SpecialFolderPath(csidl), false);
+  }
 
-  // A folder that holds what the gate refused would take it along when deleted.
-  const auto holdsRefused = [&](const TFileInfo& item) {
-    return item.Kind == kFolderKind && files.HoldsRefused(item.Path);
+  // A folder that holds what the gate kept would take it along when deleted.
+  const auto holdsKept = [&](const TFileInfo& item) {
+    return item.Kind == kFolderKind && files.HoldsKept(item.Path);
   };
   fileList_->erase(
-      std::remove_if(fileList_->begin() + long(firstItem), fileList_->end(), holdsRefused),
+      std::remove_if(fileList_->begin() + long(firstItem), fileList_->end(), holdsKept),
       fileList_->end());
   componentPaths_.clear();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "inventory/program_file_text.h"
 #include "leftovers/key_listing.h"
 #include "leftovers/scan_rules.h"
 #include "sys/folders.h"
@@ -77,6 +78,20 @@ void ScanInstallerRegistrations(TRegeditScanClasses& scan, HKEY root, const std:
                    machine ? &twinBase : nullptr);
 }
 
+// The name of another product that registers the component `key` besides product `packed`
+// ("another product" when it is not installed by name); empty when none does.
+std::wstring OtherProductOf(TRegeditScanClasses& scan, HKEY key, const std::wstring& packed) {
+  for (const ValueEntry& value : ValueEntries(key)) {
+    if (EqualsIgnoreCase(value.Name, packed) || value.Name == L"00000000000000000000000000000000")
+      continue;
+    for (const TOwnershipMap::TProgram& program : scan.Gate().Map().Programs())
+      if (EqualsIgnoreCase(PackedProductCode(program.keyName), value.Name))
+        return program.name.empty() ? program.keyName : program.name;
+    return L"another product";
+  }
+  return {};
+}
+
 // The installer's machine data of product `packed`: upgrade codes, the UserData branches of the
 // users who own the product and the same components under every other user, and the installer
 // folders that lie in the install folder or in a component's folder.
@@ -143,8 +158,15 @@ void ScanInstallerData(TRegeditScanClasses& scan, const std::wstring& packed) {
         // The component's key path: a file, a registry path or a folder. Only folders are
         // searched later, and never a folder shared by the system or by many programs.
         const std::wstring keyPath = ReadValueText(key.get(), packed);
+        const std::wstring sharedWith = OtherProductOf(scan, key.get(), packed);
         key.reset();
-        if (DirectoryExists(keyPath) && !DeriveSearchKey(keyPath).empty()) {
+        if (!sharedWith.empty()) {
+          // Another product holds the component: its folder is that product's too.
+          const std::wstring folder =
+              DirectoryExists(keyPath) ? keyPath : std::wstring(FolderOfPath(keyPath));
+          if (!folder.empty() && folder.size() > 3 && folder[1] == L':')
+            scan.Gate().AddComponentFolder(folder, sharedWith);
+        } else if (DirectoryExists(keyPath) && !DeriveSearchKey(keyPath).empty()) {
           const std::wstring folder = AsciiLower(keyPath);
           scan.AddComponentPath(folder);
           if (folders &&

@@ -45,16 +45,6 @@ std::wstring LongForm(const std::wstring& path) {
   return {};
 }
 
-std::wstring ExpandedText(const std::wstring& text) {
-  if (text.find(L'%') == std::wstring::npos) return text;
-  DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-  if (size == 0) return text;
-  std::wstring expanded(size, L'\0');
-  DWORD written = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
-  if (written == 0 || written > size) return text;
-  expanded.resize(written - 1);
-  return expanded;
-}
 
 // Every folder the system lists as a known folder (Vista and later); nothing before.
 void AddKnownFolders(std::vector<std::wstring>& folders) {
@@ -93,7 +83,7 @@ std::wstring Wow64SystemFolder() {
 }  // namespace
 
 std::wstring NormalisedLongPath(const std::wstring& path) {
-  std::wstring comparable = ComparablePath(ExpandedText(path));
+  std::wstring comparable = ComparablePath(path);
   if (comparable.empty()) return {};
   // Short names become long ones: the longest part of the path that exists is converted and the
   // rest kept as written.
@@ -132,8 +122,7 @@ TKnownFoldersScope::TKnownFoldersScope(const std::vector<std::wstring>& folders)
 
 TKnownFoldersScope::~TKnownFoldersScope() { t_knownFolders = previous_; }
 
-std::vector<std::wstring> SystemKnownFolders() {
-  if (t_knownFolders != nullptr) return *t_knownFolders;
+std::vector<std::wstring> RawSystemFolders() {
   std::vector<std::wstring> raw;
   // Every CSIDL the system answers.
   for (int csidl = 0; csidl < 0x80; ++csidl) raw.push_back(SpecialFolderPath(csidl));
@@ -165,14 +154,19 @@ std::vector<std::wstring> SystemKnownFolders() {
             ERROR_SUCCESS)
           break;
         std::wstring value;
-        if (ReadStringValue(folders.get(), name, value)) raw.push_back(value);
+        if (ReadStringValue(folders.get(), name, value)) raw.push_back(ExpandedEnvironmentText(value));
       }
     }
+  return raw;
+}
 
+std::vector<std::wstring> SystemKnownFolders() {
+  if (t_knownFolders != nullptr) return *t_knownFolders;
+  const std::vector<std::wstring> raw = RawSystemFolders();
   std::vector<std::wstring> folders;
   for (const std::wstring& path : raw) {
     if (path.empty()) continue;
-    for (const std::wstring& form : {ComparablePath(ExpandedText(path)), NormalisedLongPath(path)})
+    for (const std::wstring& form : {ComparablePath(ExpandedEnvironmentText(path)), NormalisedLongPath(path)})
       if (!form.empty() && std::find(folders.begin(), folders.end(), form) == folders.end())
         folders.push_back(form);
   }

@@ -226,7 +226,10 @@ TGateVerdict Ask(const TSafetyGate& gate, const TDeletionItem& item) {
     case Kind::File: return gate.CheckFile(item.Path);
     case Kind::Folder: return gate.CheckFolder(item.Path, true);
   }
-  return {TGateVerdict::Kind::BadPath, L"an unknown kind of item"};
+  TGateVerdict unknown;
+  unknown.kind = TGateVerdict::Kind::BadPath;
+  unknown.reason = L"an unknown kind of item";
+  return unknown;
 }
 
 TDeletionResult DeleteOne(const TDeletionItem& item, TUndoRun* undo) {

@@ -30,6 +30,17 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_Option", L"Operation"},
     {L"M_PowerfulScan", L"Powerful Scan"},
     {L"M_DateTime", L"Date"},
+    {L"M_Kept", L"Kept"},
+    {L"M_KeptOtherProgram", L"belongs to %s"},
+    {L"M_KeptUserFolder", L"a folder of the user"},
+    {L"M_KeptSystemFolder", L"a folder of the system"},
+    {L"M_KeptWindowsClass", L"a class that Windows registers"},
+    {L"M_KeptShared", L"shared with other programs"},
+    {L"M_KeptSharedWith", L"shared with %s"},
+    {L"M_KeptAreaKey", L"a registry root or an area's own key"},
+    {L"M_KeptLink", L"reached through a junction or symbolic link"},
+    {L"M_KeptBadPath", L"not a full path"},
+    {L"M_KeptTooLarge", L"too large to be one program's"},
 };
 // The item counts come from the main window's section.
 constexpr const wchar_t* kCountDefaults[][2] = {{L"M_OneItem", L"1 Item"},
@@ -179,15 +190,17 @@ void TPowerScan_Form::Clear() {
   if (tree_ != nullptr) TreeView_SetImageList(tree_, treeImages_.get(), TVSIL_NORMAL);
 }
 
-int TPowerScan_Form::AddNode(int parent, const std::wstring& text, int image, TMyTreeData* data) {
-  const int node = checks_.Add(parent);
+int TPowerScan_Form::AddNode(int parent, const std::wstring& text, int image, TMyTreeData* data,
+                             bool locked) {
+  const int node = checks_.Add(parent, locked);
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent < 0 ? TVI_ROOT : handles_[size_t(parent)];
   insert.hInsertAfter = TVI_LAST;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
   insert.item.iImage = insert.item.iSelectedImage = image;
-  insert.item.state = INDEXTOSTATEIMAGEMASK(kUnchecked);
+  // A kept item has no box at all.
+  insert.item.state = INDEXTOSTATEIMAGEMASK(locked ? 0 : int(kUnchecked));
   insert.item.stateMask = TVIS_STATEIMAGEMASK;
   insert.item.lParam = LPARAM(node);
   handles_.push_back(TreeView_InsertItem(tree_, &insert));
@@ -197,9 +210,10 @@ int TPowerScan_Form::AddNode(int parent, const std::wstring& text, int image, TM
 }
 
 int TPowerScan_Form::AddProgramBranch(const TSoftInfo& record, const TShowRegInfoList& regs,
-                                      const TFileInfoList& files, HICON programIcon) {
+                                      const TFileInfoList& files, HICON programIcon,
+                                      const TKeptItemList& kept) {
   const size_t count = regs.size() + files.size();
-  if (count == 0) return 0;
+  if (count == 0 && kept.empty()) return 0;
   const std::wstring& one = Message(L"M_OneItem");
   const std::wstring& many = Message(L"M_Items");
   // A program or branch node's text: its name and how many items it holds.
@@ -242,8 +256,32 @@ int TPowerScan_Form::AddProgramBranch(const TSoftInfo& record, const TShowRegInf
       AddNode(branch, item.Path, item.IconIndex, data.release());
     }
   }
+  if (!kept.empty()) {
+    const int branch = AddNode(program, counted(Message(L"M_Kept"), kept.size()),
+                               kRegistryBranch, nullptr, true);
+    for (const TKeptItem& item : kept) {
+      const int image = item.kind == TKeptItem::Kind::Key     ? kRegistryKey
+                        : item.kind == TKeptItem::Kind::Value ? kRegistryValue
+                                                              : kFileBranch;
+      AddNode(branch, KeptText(item), image, nullptr, true);
+    }
+  }
   SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
   return int(count);
+}
+
+std::wstring TPowerScan_Form::KeptText(const TKeptItem& item) const {
+  std::wstring text = item.Path;
+  if (item.kind == TKeptItem::Kind::Key || item.kind == TKeptItem::Kind::Value) {
+    const HKEY root = reinterpret_cast<HKEY>(static_cast<uintptr_t>(item.RootKey));
+    text = RegPathText(root, item.KeyPath, item.ValueName, L"");
+  }
+  std::wstring key = KeepReasonKey(item.Reason);
+  if (item.Reason == TKeepReason::Shared && !item.Owner.empty()) key = L"M_KeptSharedWith";
+  std::wstring reason = key.empty() ? item.ReasonText : Message(key);
+  const size_t at = reason.find(L"%s");
+  if (at != std::wstring::npos) reason.replace(at, 2, item.Owner);
+  return text + L"  (" + reason + L")";
 }
 
 std::wstring TPowerScan_Form::NodeText(int node) const {
@@ -264,7 +302,7 @@ void TPowerScan_Form::ShowState(int node) {
   TVITEMW item = {};
   item.mask = TVIF_STATE;
   item.hItem = handles_[size_t(node)];
-  item.state = INDEXTOSTATEIMAGEMASK(checks_.State(node));
+  item.state = INDEXTOSTATEIMAGEMASK(checks_.Locked(node) ? 0 : checks_.State(node));
   item.stateMask = TVIS_STATEIMAGEMASK;
   TreeView_SetItem(tree_, &item);
 }
@@ -298,6 +336,18 @@ LRESULT TPowerScan_Form::OnTreeNotify(NMHDR* header) {
       ToggleNode(NodeOf(item));
       return 1;
     }
+  } else if (header->code == NM_CUSTOMDRAW) {
+    // What the gate kept is drawn greyed.
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      const int node = int(draw->nmcd.lItemlParam);
+      if (node >= 0 && node < NodeCount() && checks_.Locked(node)) {
+        draw->clrText = GetSysColor(COLOR_GRAYTEXT);
+        return CDRF_NEWFONT;
+      }
+    }
+    return CDRF_DODEFAULT;
   } else if (header->code == TVN_KEYDOWN) {
     const auto* key = reinterpret_cast<NMTVKEYDOWN*>(header);
     if (key->wVKey == VK_SPACE) {

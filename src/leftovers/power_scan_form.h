@@ -71,10 +71,13 @@ class TPowerScan_Form : public TWindowBase {
 
   // Empties the tree and its images (the default node images only).
   void Clear();
-  // Adds a program's branch from a scan's result lists; the program's item count (0 adds
-  // nothing). `programIcon` is the program's small icon (nullptr: the default program picture).
+  // Adds a program's branch from a scan's result lists; the program's item count (0 with
+  // nothing kept adds nothing). `programIcon` is the program's small icon (nullptr: the default
+  // program picture). What the safety gate kept follows Registry and File as a greyed branch
+  // "Kept(n Items)" whose items have no check box, each with its reason.
   int AddProgramBranch(const TSoftInfo& record, const TShowRegInfoList& regs,
-                       const TFileInfoList& files, HICON programIcon);
+                       const TFileInfoList& files, HICON programIcon,
+                       const TKeptItemList& kept = {});
   // The image list that a scan appends its file icons to (the tree's).
   HIMAGELIST TreeImages() const { return treeImages_.get(); }
 
@@ -110,7 +113,10 @@ class TPowerScan_Form : public TWindowBase {
   const std::wstring& Message(const std::wstring& key) const;
   void FormShow();
   void Close();
-  int AddNode(int parent, const std::wstring& text, int image, TMyTreeData* data);
+  int AddNode(int parent, const std::wstring& text, int image, TMyTreeData* data,
+              bool locked = false);
+  // The text of a kept item: the item and its reason in the window's language.
+  std::wstring KeptText(const TKeptItem& item) const;
   void ShowState(int node);
   // The node of a tree item (its index in the tables below); -1 when the tree does not know it.
   int NodeOf(HTREEITEM item) const;

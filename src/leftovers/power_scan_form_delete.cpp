@@ -11,22 +11,10 @@
 
 namespace tavik {
 
-namespace {
-
-// The record that a forced uninstall of a file scans: the file's name and its folder.
-TSoftInfo RecordOfFile(const std::wstring& path) {
-  TSoftInfo record;
-  const size_t slash = path.find_last_of(L"\\/");
-  record.DisplayName = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  record.InstallLocation = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-  return record;
-}
-
-}  // namespace
 
 int TPowerScan_Form::ScanProgram(const TSoftInfo& record, const std::wstring& file,
                                  HICON programIcon) {
-  const TSoftInfo subject = file.empty() ? record : RecordOfFile(file);
+  const TSoftInfo subject = file.empty() ? record : ForcedFileRecord(file);
   TShowRegInfoList regs;
   TFileInfoList files;
   int count = 0;
@@ -44,7 +32,7 @@ int TPowerScan_Form::ScanProgram(const TSoftInfo& record, const std::wstring& fi
     }
     scanner_ = nullptr;
     if (!scan.WasCancelled() && !scan.Cancelled())
-      count = AddProgramBranch(subject, regs, files, programIcon);
+      count = AddProgramBranch(subject, regs, files, programIcon, scan.KeptItems());
   }
   return count;
 }

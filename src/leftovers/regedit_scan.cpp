@@ -3,7 +3,10 @@
 #include <shlobj.h>
 
 #include "controls/message_loop.h"
+#include "inventory/program_attributes.h"
+#include "inventory/program_file_text.h"
 #include "leftovers/safety_rules.h"
+#include "leftovers/ownership_map.h"
 #include "leftovers/scan_rules.h"
 #include "sys/file_ops.h"
 #include "sys/folders.h"
@@ -172,7 +175,8 @@ bool IsSharedFolder(const std::wstring& key) {
 
 std::wstring DeriveSearchKey(const std::wstring& installLocation) {
   if (installLocation.empty()) return {};
-  std::wstring folder = installLocation;
+  // The registry may keep the location as expandable text.
+  std::wstring folder = ExpandedEnvironmentText(installLocation);
   DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     size_t slash = folder.rfind(L'\\');
@@ -191,6 +195,15 @@ std::wstring DeriveSearchKey(const std::wstring& installLocation) {
   return key;
 }
 
+TSoftInfo ForcedFileRecord(const std::wstring& path) {
+  TSoftInfo record;
+  const size_t slash = path.find_last_of(L"\\/");
+  record.DisplayName = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  record.InstallLocation = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  record.ForcedFile = path;
+  return record;
+}
+
 // --- the scanner
 
 TRegeditScanClasses::TRegeditScanClasses()
@@ -206,14 +219,48 @@ void TRegeditScanClasses::Init(TShowRegInfoList* regList, TFileInfoList* fileLis
   imageList_ = imageList;
   record_ = record;
   uninstallKeyPath_ = record.KeyPath;
-  searchKey_ = DeriveSearchKey(record.InstallLocation);
+  searchKey_ = record.ForcedFile.empty() ? DeriveSearchKey(record.InstallLocation) : std::wstring();
+  // A program that records no install folder: the folder of its uninstaller or icon program,
+  // when that is a folder of its own.
+  if (searchKey_.empty() && record.ForcedFile.empty())
+    for (const std::wstring* command : {&record.UninstallString, &record.DisplayIcon}) {
+      const std::wstring file = command->empty() ? std::wstring() : ExtractProgramFile(*command);
+      if (file.empty()) continue;
+      searchKey_ = DeriveSearchKey(FolderOfPath(file));
+      if (!searchKey_.empty()) break;
+    }
   gate_.reset();
   ownIndex_.reset();
 }
 
-const TSafetyGate& TRegeditScanClasses::Gate() {
-  if (!gate_) gate_ = std::make_unique<TSafetyGate>(&record_);
+TSafetyGate& TRegeditScanClasses::Gate() {
+  if (!gate_) {
+    gate_ = std::make_unique<TSafetyGate>(&record_, map_);
+    // A forced uninstall's file: the gate knows which folder, if any, is its program's.
+    if (!record_.ForcedFile.empty()) searchKey_ = gate_->OwnerFolder();
+  }
   return *gate_;
+}
+
+void TRegeditScanClasses::NoteKept(TKeptItem item, const TGateVerdict& verdict) {
+  std::wstring id = std::to_wstring(int(item.kind)) + L"|";
+  if (item.kind == TKeptItem::Kind::File || item.kind == TKeptItem::Kind::Folder)
+    id += AsciiLower(item.Path);
+  else
+    id += ComparableKeyPath(item.RootKey, item.KeyPath) + (item.View64 ? L"|64|" : L"|32|") +
+          AsciiLower(item.ValueName);
+  if (!keptSeen_.insert(id).second) return;
+  item.Reason = verdict.keep;
+  item.Owner = verdict.owner;
+  item.ReasonText = verdict.reason;
+  kept_.push_back(std::move(item));
+}
+
+bool TRegeditScanClasses::RecordOnce(uint32_t root, const std::wstring& keyPath,
+                                     const std::wstring* valueName) {
+  std::wstring id = ComparableKeyPath(root, keyPath) + (ReadsView64() ? L"|64" : L"|32");
+  if (valueName != nullptr) id += L"|v|" + AsciiLower(*valueName);
+  return recorded_.insert(std::move(id)).second;
 }
 
 void TRegeditScanClasses::Cancel() {
@@ -231,6 +278,9 @@ void TRegeditScanClasses::BeginScan() {
 void TRegeditScanClasses::Clear() {
   for (TGroupList& list : categories_) list.Clear();
   componentPaths_.clear();
+  kept_.clear();
+  keptSeen_.clear();
+  recorded_.clear();
   ClearResults();
 }
 
@@ -288,7 +338,8 @@ struct AddKeyWalk {
     group->RootKey = RootKeyCode(root);
     group->KeyPath = path;
     TRegeditItemGroup* added = list.Add(name, std::move(group));
-    results.push_back({RootKeyCode(root), path, L"", L"", 0, view64});
+    if (scan.RecordOnce(RootKeyCode(root), path, nullptr))
+      results.push_back({RootKeyCode(root), path, L"", L"", 0, view64});
     for (const std::wstring& subkey : contents.subkeys) {
       scan.PumpMessages();
       if (added->Children.Contains(subkey)) continue;
@@ -306,10 +357,29 @@ struct AddKeyWalk {
       info->KeyPath = path;
       info->RootKey = RootKeyCode(root);
       added->Values.Add(value.name, std::move(info));
-      results.push_back({RootKeyCode(root), path, value.name, std::move(value.text), 0, view64});
+      if (scan.RecordOnce(RootKeyCode(root), path, &value.name))
+        results.push_back({RootKeyCode(root), path, value.name, std::move(value.text), 0, view64});
     }
   }
 };
+
+}  // namespace
+
+namespace {
+
+// A key of the classes root at its real place: the user's class when the user has one, else the
+// machine's. Both roots' keys are the same key seen twice; an item names it once, where it lies.
+void ToRealPlace(const TRegeditScanClasses& scan, HKEY& root, std::wstring& path) {
+  if (root != HKEY_CLASSES_ROOT) return;
+  const std::wstring user = JoinKeyPath(L"Software\\Classes", path);
+  if (scan.OpenKey(HKEY_CURRENT_USER, user)) {
+    root = HKEY_CURRENT_USER;
+    path = user;
+    return;
+  }
+  root = HKEY_LOCAL_MACHINE;
+  path = JoinKeyPath(L"SOFTWARE\\Classes", path);
+}
 
 }  // namespace
 
@@ -318,9 +388,29 @@ TRegeditItemGroup* TRegeditScanClasses::AddKey(TGroupList& list, HKEY root,
                                                std::wstring_view keyPath) {
   if (list.Contains(name)) return nullptr;
   std::wstring path = JoinKeyPath(keyPath, L"");
+  ToRealPlace(*this, root, path);
   UniqueKey key = OpenKey(root, path);
   if (!key) return nullptr;
-  if (!Gate().CheckKey(RootKeyCode(root), path, ReadsView64()).Allowed()) return nullptr;
+  // Recorded already (through the classes root or at its real place): the list knows it, and
+  // its items are not given twice.
+  if (recorded_.count(ComparableKeyPath(RootKeyCode(root), path) +
+                      (ReadsView64() ? L"|64" : L"|32")) != 0) {
+    auto group = std::make_unique<TRegeditItemGroup>();
+    group->IsKey = 1;
+    group->RootKey = RootKeyCode(root);
+    group->KeyPath = path;
+    return list.Add(name, std::move(group));
+  }
+  const TGateVerdict verdict = Gate().CheckKey(RootKeyCode(root), path, ReadsView64());
+  if (!verdict.Allowed()) {
+    TKeptItem kept;
+    kept.kind = TKeptItem::Kind::Key;
+    kept.RootKey = RootKeyCode(root);
+    kept.KeyPath = path;
+    kept.View64 = ReadsView64();
+    NoteKept(std::move(kept), verdict);
+    return nullptr;
+  }
   AddKeyWalk walk{*this, *regList_, root, ViewAccess(), ReadsView64()};
   size_t before = list.size();
   walk.Walk(list, name, std::move(path), std::move(key));
@@ -332,7 +422,19 @@ void TRegeditScanClasses::AddValue(const std::wstring& valueName, HKEY key, HKEY
   std::wstring text = ReadValueText(key, valueName);
   if (valueName.empty() && text.empty()) return;
   std::wstring path = JoinKeyPath(keyPath, L"");
-  if (!Gate().CheckValue(RootKeyCode(root), path, valueName, ReadsView64()).Allowed()) return;
+  ToRealPlace(*this, root, path);
+  const TGateVerdict verdict = Gate().CheckValue(RootKeyCode(root), path, valueName, ReadsView64());
+  if (!verdict.Allowed()) {
+    TKeptItem kept;
+    kept.kind = TKeptItem::Kind::Value;
+    kept.RootKey = RootKeyCode(root);
+    kept.KeyPath = path;
+    kept.ValueName = valueName;
+    kept.View64 = ReadsView64();
+    NoteKept(std::move(kept), verdict);
+    return;
+  }
+  if (!RecordOnce(RootKeyCode(root), path, &valueName)) return;
   if (group != nullptr) {
     auto info = std::make_unique<TRegeditItemInfo>();
     info->ValueName = valueName;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "inventory/soft_info.h"
@@ -78,6 +79,9 @@ class TRegeditScanClasses {
   // shared by the scans of its programs (it must outlive the scan), or null for one of the
   // scan's own, read afresh by each Scan.
   void UseIndex(TScanIndex* index) { sharedIndex_ = index; }
+  // The ownership map the scan's gate answers from: a batch's, read once for its programs, or
+  // null for one of the gate's own.
+  void UseOwnershipMap(std::shared_ptr<const TOwnershipMap> map) { map_ = std::move(map); }
   void Scan();
   void ScanFilesOnly();
   void ScanToolbar(const std::wstring& clsid);
@@ -99,6 +103,10 @@ class TRegeditScanClasses {
   HIMAGELIST ImageList() const { return imageList_; }
   TShowRegInfoList& RegItems() { return *regList_; }
   TFileInfoList& FileItems() { return *fileList_; }
+  // What the scan found as the program's and the gate kept, in the order found.
+  TKeptItemList& KeptItems() { return kept_; }
+  // Notes an item the gate kept (once per item).
+  void NoteKept(TKeptItem item, const TGateVerdict& verdict);
 
   // ---- shared by the areas ----
   TGroupList& Category(ScanCategory category) { return categories_[static_cast<size_t>(category)]; }
@@ -108,6 +116,9 @@ class TRegeditScanClasses {
   // it. The new group or null.
   TRegeditItemGroup* AddKey(TGroupList& list, HKEY root, std::wstring_view name,
                             std::wstring_view keyPath);
+  // Whether a key or value item (its path as ComparableKeyPath gives it, "|" and the value name
+  // for a value) is recorded already; records it when not.
+  bool RecordOnce(uint32_t root, const std::wstring& keyPath, const std::wstring* valueName);
   // Records one value of an opened key (into `group` too when given), unless the gate refuses it.
   void AddValue(const std::wstring& valueName, HKEY key, HKEY root, TRegeditItemGroup* group,
                 std::wstring_view keyPath);
@@ -132,7 +143,7 @@ class TRegeditScanClasses {
     bool old_;
   };
   // The safety gate for this scan's program, made at its first use after Init.
-  const TSafetyGate& Gate();
+  TSafetyGate& Gate();
   // Lets the window process pending messages (at most once per system tick).
   void PumpMessages();
   // The index the areas match against, and the test its reading stops at (messages pumped,
@@ -183,6 +194,12 @@ class TRegeditScanClasses {
   std::atomic<bool> cancelSeen_{false};
   bool forceView64_ = false;
   std::unique_ptr<TSafetyGate> gate_;
+  std::shared_ptr<const TOwnershipMap> map_;
+  TKeptItemList kept_;
+  std::unordered_set<std::wstring> keptSeen_;
+  // Every registry item recorded, in the form the gate compares (root, view, folded path and
+  // value): the same key reached through the classes root and its real place is recorded once.
+  std::unordered_set<std::wstring> recorded_;
   TScanIndex* sharedIndex_ = nullptr;
   std::unique_ptr<TScanIndex> ownIndex_;
   DWORD lastPump_ = 0;
@@ -195,6 +212,11 @@ class TRegeditScanClasses {
 // network share root, the Windows or system folder, Program Files, a protected folder or a folder
 // the file operations refuse to treat as a program's.
 std::wstring DeriveSearchKey(const std::wstring& installLocation);
+
+// The record a forced uninstall of one file scans: named after the file, its folder as the
+// install location, and the file itself (TSoftInfo::ForcedFile), by which the safety gate tells
+// what of the folder is the file's program's.
+TSoftInfo ForcedFileRecord(const std::wstring& path);
 
 // The folders never taken as a program's install folder, lower-cased with a trailing backslash.
 std::vector<std::wstring> ProtectedFolders();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sys/path_form.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -12,26 +13,7 @@ bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
 bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 bool IsWordChar(wchar_t c) { return IsLetter(c) || (c >= L'0' && c <= L'9') || c == L'_'; }
 
-std::vector<std::wstring> SplitPieces(std::wstring_view text) {
-  std::vector<std::wstring> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = start;
-    while (end < text.size() && !IsSlash(text[end])) ++end;
-    if (end > start) pieces.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return pieces;
-}
-
-// A name holds no control character, wildcard, quote, pipe, angle bracket or colon: a text with
-// one names no file, whatever it looks like.
-bool IsPossibleName(std::wstring_view name) {
-  for (wchar_t c : name)
-    if (c < 0x20 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos)
-      return false;
-  return true;
-}
+std::vector<std::wstring> SplitPieces(std::wstring_view text) { return SplitPathPieces(text); }
 
 std::wstring Join(const std::vector<std::wstring>& pieces, size_t from, size_t to) {
   std::wstring text;
@@ -139,58 +121,7 @@ bool IsAreaOrAbove(const std::vector<std::wstring>& pieces, size_t from,
 
 }  // namespace
 
-std::wstring ComparablePath(std::wstring_view path) {
-  std::wstring text = AsciiLower(path);
-  for (wchar_t& c : text)
-    if (c == L'/') c = L'\\';
-  std::wstring_view view = text;
-  if (view.size() >= 4 && view[0] == L'\\' && view[1] == L'\\' &&
-      (view[2] == L'?' || view[2] == L'.') && view[3] == L'\\') {
-    view.remove_prefix(4);
-    if (view.size() >= 4 && view.substr(0, 4) == L"unc\\") {
-      text = L"\\\\" + std::wstring(view.substr(4));
-      view = text;
-    }
-  }
-  std::wstring root;
-  std::vector<std::wstring> pieces;
-  if (view.size() >= 3 && IsLetter(view[0]) && view[1] == L':' && view[2] == L'\\') {
-    root = std::wstring(view.substr(0, 2)) + L"\\";
-    pieces = SplitPieces(view.substr(3));
-  } else if (view.size() >= 3 && view[0] == L'\\' && view[1] == L'\\' && view[2] != L'\\') {
-    std::vector<std::wstring> all = SplitPieces(view.substr(2));
-    if (all.size() < 2) return {};
-    root = L"\\\\" + all[0] + L"\\" + all[1];
-    pieces.assign(all.begin(), all.end());  // the server and share are checked with the rest
-    if (pieces[0] == L"." || pieces[0] == L".." || pieces[1] == L"." || pieces[1] == L"..")
-      return {};
-    for (const std::wstring& piece : pieces)
-      if (!IsPossibleName(piece)) return {};
-    pieces.erase(pieces.begin(), pieces.begin() + 2);
-  } else {
-    return {};
-  }
-  for (const std::wstring& piece : pieces)
-    if (!IsPossibleName(piece)) return {};
-  std::vector<std::wstring> kept;
-  for (std::wstring piece : pieces) {
-    if (piece == L".") continue;
-    if (piece == L"..") {
-      if (kept.empty()) return {};
-      kept.pop_back();
-      continue;
-    }
-    // The system drops trailing dots and spaces from a name.
-    while (!piece.empty() && (piece.back() == L'.' || piece.back() == L' ')) piece.pop_back();
-    if (!piece.empty()) kept.push_back(std::move(piece));
-  }
-  std::wstring result = root;
-  for (const std::wstring& piece : kept) {
-    if (result.back() != L'\\') result += L'\\';
-    result += piece;
-  }
-  return result;
-}
+std::wstring ComparablePath(std::wstring_view path) { return AsciiLower(NormalPathText(path)); }
 
 bool IsRootPath(std::wstring_view comparable) {
   if (comparable.size() == 3 && comparable[1] == L':') return true;
@@ -346,6 +277,32 @@ bool NamesPathOutside(std::wstring_view text, std::wstring_view searchKey) {
     }
   }
   return false;
+}
+
+std::vector<std::wstring> PathsNamedIn(std::wstring_view text) {
+  std::vector<std::wstring> paths;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    const bool wordStart = i == 0 || !IsWordChar(text[i - 1]);
+    const bool drive = IsLetter(c) && wordStart && i + 2 < text.size() && text[i + 1] == L':' &&
+                       IsSlash(text[i + 2]);
+    const bool unc = c == L'\\' && i + 2 < text.size() && text[i + 1] == L'\\' &&
+                     text[i + 2] != L'\\' && (i == 0 || text[i - 1] != L'\\');
+    if (!drive && !unc) continue;
+    size_t end = i;
+    while (end < text.size() && text[end] != L'"' && text[end] != L',' && text[end] != L';') {
+      // A second path after a blank begins a place of its own ("a.exe C:\b.dll").
+      if (text[end] == L' ' && end + 3 < text.size() && IsLetter(text[end + 1]) &&
+          text[end + 2] == L':' && IsSlash(text[end + 3]))
+        break;
+      ++end;
+    }
+    std::wstring path(text.substr(i, end - i));
+    while (!path.empty() && path.back() == L' ') path.pop_back();
+    paths.push_back(std::move(path));
+    i = end;
+  }
+  return paths;
 }
 
 }  // namespace tavik

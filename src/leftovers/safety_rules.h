@@ -71,4 +71,9 @@ bool IsOwnPartOfSharedClass(std::wstring_view rest, bool isValue);
 // outside.
 bool NamesPathOutside(std::wstring_view text, std::wstring_view searchKey);
 
+// The places a registration's text names: from each drive-qualified ("x:\...") or UNC path in the
+// text to the next quote, comma or semicolon (what follows a path's end, a switch or an icon
+// index, lies beyond any place and is harmless to a look-up that climbs to the nearest owner).
+std::vector<std::wstring> PathsNamedIn(std::wstring_view text);
+
 }  // namespace tavik

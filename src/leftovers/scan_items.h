@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "leftovers/ownership_rules.h"
+
 namespace tavik {
 
 // One registry leftover: a key (empty value name and data) or a value of a key.
@@ -42,6 +44,22 @@ inline constexpr int32_t kFolderKind = 0;
 
 using TShowRegInfoList = std::vector<TShowRegInfo>;
 using TFileInfoList = std::vector<TFileInfo>;
+
+// An item the scan found as the program's by its rules and the safety gate kept: what it is, why,
+// and whose it is. Shown so that a wrong refusal is seen, never silent.
+struct TKeptItem {
+  enum class Kind : uint8_t { Key, Value, File, Folder };
+  Kind kind = Kind::Key;
+  uint32_t RootKey = 0;     // registry items, as TShowRegInfo
+  std::wstring KeyPath;
+  std::wstring ValueName;
+  bool View64 = false;
+  std::wstring Path;        // files and folders
+  TKeepReason Reason = TKeepReason::None;
+  std::wstring Owner;       // the program the reason names, when it names one
+  std::wstring ReasonText;  // the reason in English words
+};
+using TKeptItemList = std::vector<TKeptItem>;
 
 uint32_t RootKeyCode(HKEY root);
 

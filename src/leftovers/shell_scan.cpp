@@ -104,12 +104,25 @@ void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base,
   const std::vector<TVendorEntry>* vendors = Index().Vendors(root, ReadsView64(), IndexStop());
   if (vendors == nullptr) return;
   const std::wstring basePath = JoinKeyPath(base, L"");
+  const std::vector<std::wstring>& names = Gate().OwnNames();
+  const auto isOwnName = [&](std::wstring_view name) {
+    return std::find(names.begin(), names.end(), AsciiLower(name)) != names.end();
+  };
   for (const TVendorEntry& vendor : *vendors) {
     if (StopRequested(*this)) return;
     const std::wstring path = JoinKeyPath(basePath, vendor.Name);
-    if (vendor.Name == Record().DisplayName) {  // exact, letter case included
+    // A key named like the program, or its vendor's key when the vendor has no other program:
+    // whole, as far as the gate lets it.
+    if (isOwnName(vendor.Name) ||
+        (!Gate().OwnVendor().empty() && AsciiLower(vendor.Name) == Gate().OwnVendor())) {
       AddKey(Category(category), root, vendor.Name, path);
       continue;
+    }
+    // The vendor's keys named like the program; what they hold is recorded with them.
+    for (const TVendorEntry::Key& key : vendor.Keys) {
+      if (key.Path.size() < 2 || key.Path.find(L'\\', 1) != std::wstring::npos) continue;
+      if (isOwnName(std::wstring_view(key.Path).substr(1)))
+        AddKey(Category(category), root, vendor.Name + key.Path, path + key.Path);
     }
     // Every value of the vendor's subtree that names the install folder or something in it, key
     // by key (a key's values before its subkeys). The scan stops, when asked to, at the next
@@ -161,6 +174,38 @@ void TRegeditScanClasses::ScanClients() {
           ClientMatches(client.get(), access, SearchKey(), Record().DisplayName))
         AddKey(group->Children, HKEY_LOCAL_MACHINE, names.View(),
                JoinKeyPath(typePath, names.View()));
+    }
+  }
+
+  // The program's entries among the applications the shell knows by their file's name
+  // ("Applications\tool.exe", machine and user), and its registered application (a value naming
+  // its capabilities' key, whose values name its folder).
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    const std::wstring base = L"Software\\Classes\\Applications";
+    UniqueKey applications = OpenKey(root, base);
+    if (!applications) continue;
+    TRegeditItemGroup* group =
+        AddLabelGroup(Category(ScanCategory::Clients), L"Applications");
+    class_scan::SubkeyNames names(applications.get());
+    while (names.Next()) {
+      if (StopRequested(*this)) return;
+      UniqueKey application = OpenSubkey(applications.get(), names.Name(), access);
+      if (application && ClientMatches(application.get(), access, SearchKey(), L""))
+        AddKey(group->Children, root, names.View(), JoinKeyPath(base, names.View()));
+    }
+  }
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    const std::wstring base = L"Software\\RegisteredApplications";
+    UniqueKey registered = OpenKey(root, base);
+    if (!registered) continue;
+    TRegeditItemGroup* group =
+        AddLabelGroup(Category(ScanCategory::Clients), L"RegisteredApplications");
+    ValueTexts values(registered.get());
+    while (values.Next()) {
+      if (StopRequested(*this)) return;
+      UniqueKey capabilities = OpenKey(root, values.Text());
+      if (capabilities && ClientMatches(capabilities.get(), access, SearchKey(), L""))
+        AddValue(values.Name(), registered.get(), root, group, base);
     }
   }
 }

@@ -3,11 +3,13 @@ target_sources(tavik_rules PRIVATE
   src/leftovers/scan_rules.cpp
   src/leftovers/check_tree.cpp
   src/leftovers/safety_rules.cpp
+  src/leftovers/ownership_rules.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/leftovers/scan_rules_test.cpp
   tests/leftovers/check_tree_test.cpp
   tests/leftovers/safety_rules_test.cpp
+  tests/leftovers/ownership_rules_test.cpp
 )
 list(APPEND TAVIK_FUZZERS safety_rules_fuzz)
 if(WIN32)
@@ -19,6 +21,7 @@ if(WIN32)
     src/leftovers/scan_index_read.cpp
     src/leftovers/batch_scan.cpp
     src/leftovers/known_folders.cpp
+    src/leftovers/ownership_map.cpp
     src/leftovers/safety_gate.cpp
     src/leftovers/leftover_deletion.cpp
     src/leftovers/power_scan_form.cpp

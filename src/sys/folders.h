@@ -12,6 +12,10 @@ std::wstring TempFolder();  // the user's temporary folder, with its trailing ba
 // A CSIDL folder, read without creating it.
 std::wstring SpecialFolderPath(int csidl);
 std::wstring EnvironmentVariable(const wchar_t* name);
+// The text with every "%name%" of the process's environment expanded (ExpandEnvironmentStringsW);
+// the text itself when it holds none or cannot be expanded. For values the registry stores as
+// expandable; a path from outside is never expanded.
+std::wstring ExpandedEnvironmentText(const std::wstring& text);
 // The folder of the running executable, with a trailing backslash.
 std::wstring ProgramFolder();
 

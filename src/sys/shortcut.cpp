@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "sys/folders.h"
 #include "sys/handles.h"
@@ -59,6 +60,34 @@ std::wstring ShortcutTarget(const std::wstring& file) {
   for (const std::wstring& path : tried)
     if (FileExists(path)) return path;
   return tried[std::size(tried) - 1];
+}
+
+void ForEachShortcutFile(
+    const std::wstring& base, bool recursive, size_t& budget,
+    const std::function<bool(const std::wstring& path, const WIN32_FIND_DATAW& entry)>& visit) {
+  if (base.empty()) return;
+  std::vector<std::wstring> pending{base};
+  while (!pending.empty() && budget > 0) {
+    const std::wstring folder = std::move(pending.back());
+    pending.pop_back();
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!find) continue;
+    do {
+      if (entry.cFileName[0] == L'.') continue;
+      if (budget == 0) return;
+      --budget;
+      const std::wstring path = folder + L"\\" + entry.cFileName;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (recursive && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+          pending.push_back(path);
+        continue;
+      }
+      const size_t length = wcslen(entry.cFileName);
+      if (length < 4 || _wcsicmp(entry.cFileName + length - 4, L".lnk") != 0) continue;
+      if (!visit(path, entry)) return;
+    } while (FindNextFileW(find.get(), &entry));
+  }
 }
 
 }  // namespace tavik

@@ -9,6 +9,7 @@ target_sources(tavik_rules PRIVATE
   src/sys/url_encode_text.cpp
   src/sys/shortcut_bytes.cpp
   src/sys/regedit_keys.cpp
+  src/sys/path_form.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/sys/text_test.cpp
@@ -47,6 +48,7 @@ if(WIN32)
     src/sys/regedit_jump.cpp
     src/sys/web_address.cpp
     src/sys/path_names.cpp
+    src/sys/canonical_path.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp
@@ -62,6 +64,7 @@ if(WIN32)
     tests/sys/shortcut_test.cpp
     tests/sys/regedit_jump_test.cpp
     tests/sys/web_address_test.cpp
+    tests/sys/canonical_path_test.cpp
     tests/test_support/remote_controls.cpp
     tests/test_support/recorder_log.cpp
   )

@@ -149,7 +149,7 @@ TEST(BatchScan, ProgramsSharingAreasGetTheItemsOfTheirScansAlone) {
   for (const std::wstring& item : std::vector<std::wstring>{
            clsid + kClassB, clsid + kCommandB + L"\\shell\\run", classes + L"AppID\\" + kAppIdB,
         classes + L"AppID\\tavikbatchbeta.exe", walked + L".tavikbatchbeta",
-        walked + L"TavikBatch.BetaDoc", L"HKCR\\.tavikbatchbeta",
+        walked + L"TavikBatch.BetaDoc",
         classes + L"Interface\\" + std::wstring(kInterfaceB),
         L"HKLM\\SYSTEM\\CurrentControlSet\\services\\TavikBatchBetaSvc",
         L"HKLM\\" + kAppPaths + L"tavikbatchbeta.exe",

@@ -47,6 +47,36 @@ TEST(CheckTree, BranchesAndItemsSpreadTheirState) {
   EXPECT_FALSE(acme.tree.AnyChecked());
 }
 
+TEST(CheckTree, KeptNodesAreNeverChecked) {
+  // Acme Tool: File(1 Item) and Kept(2 Items), both kept items locked like their branch.
+  TCheckTree tree;
+  const int program = tree.Add(-1);
+  const int files = tree.Add(program);
+  const int file = tree.Add(files);
+  const int kept = tree.Add(program, true);
+  const int keptItem = tree.Add(kept, true);
+  tree.Add(kept, true);
+  auto states = [&] {
+    std::string text;
+    for (int node = 0; node < tree.Count(); ++node) text += char('0' + tree.State(node));
+    return text;
+  };
+  // The program and its one unlocked branch agree, whatever the kept branch holds.
+  tree.Toggle(file);
+  EXPECT_EQ(states(), "222111");
+  tree.Toggle(program);
+  EXPECT_EQ(states(), "111111");
+  tree.Toggle(program);
+  EXPECT_EQ(states(), "222111");
+  EXPECT_TRUE(tree.Toggle(keptItem).empty());
+  EXPECT_TRUE(tree.Toggle(kept).empty());
+  tree.SetAll(kChecked);
+  EXPECT_EQ(states(), "222111");
+  tree.SetAll(kUnchecked);
+  EXPECT_FALSE(tree.AnyChecked());
+  EXPECT_TRUE(tree.Locked(keptItem));
+}
+
 TEST(CheckTree, OnlyChildrenAndWholeTrees) {
   Acme acme;
   // The registry branch has one item: checking the item checks the branch too.

@@ -10,10 +10,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "leftovers/class_scan_fixtures.h"
+#include "sys/text.h"
 
 namespace tavik {
 namespace {
+
+// Wine's classes root is the machine's classes: an item there is the machine's item of the same
+// path, which the scan gives once, at its real place.
+std::vector<std::wstring> Once(std::vector<std::wstring> items) {
+  std::vector<std::wstring> once;
+  for (const std::wstring& item : items) {
+    if (StartsWith(item, L"HKCR\\")) {
+      const std::wstring rest = item.substr(5);
+      const bool twin = std::any_of(items.begin(), items.end(), [&](const std::wstring& other) {
+        return EqualsIgnoreCase(other, L"HKLM\\SOFTWARE\\Classes\\" + rest);
+      });
+      if (twin) continue;
+    }
+    once.push_back(item);
+  }
+  return once;
+}
 
 using test::FixtureKey;
 using test::InstallFolder;
@@ -145,16 +165,7 @@ TEST(ClassScan, FoundClassIsRecordedWithEveryReference) {
            L"HKLM\\SOFTWARE\\Classes\\AppID\\" + std::wstring(kAppId) + L" [] = Acme",
            L"HKCR\\AppID\\" + std::wstring(kAppId),
            L"HKCR\\AppID\\" + std::wstring(kAppId) + L" [] = Acme",
-           L"HKLM\\SOFTWARE\\Classes\\" + lib1,
-           L"HKLM\\SOFTWARE\\Classes\\" + lib1 + L"\\1.0",
-           L"HKLM\\SOFTWARE\\Classes\\" + lib1 + L"\\1.0\\0",
-           L"HKLM\\SOFTWARE\\Classes\\" + lib1 + L"\\1.0\\0\\win32",
-           L"HKLM\\SOFTWARE\\Classes\\" + lib1 + L"\\1.0\\0\\win32 [] = C:\\elsewhere\\acme.tlb",
-           L"HKCR\\" + lib1,
-           L"HKCR\\" + lib1 + L"\\1.0",
-           L"HKCR\\" + lib1 + L"\\1.0\\0",
-           L"HKCR\\" + lib1 + L"\\1.0\\0\\win32",
-           L"HKCR\\" + lib1 + L"\\1.0\\0\\win32 [] = C:\\elsewhere\\acme.tlb",
+           // Its type library names a file elsewhere: not the program's (it is kept).
            L"HKLM\\SOFTWARE\\Classes\\TavikTest.Acme.1",
            L"HKLM\\SOFTWARE\\Classes\\TavikTest.Acme.1\\CLSID",
            L"HKLM\\SOFTWARE\\Classes\\TavikTest.Acme.1\\CLSID [] = " + id,
@@ -171,7 +182,7 @@ TEST(ClassScan, FoundClassIsRecordedWithEveryReference) {
            L"HKCU\\Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser [" + id + L"] = web",
            L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" + id})
     expected.push_back(item);
-  EXPECT_EQ(s.From(0), expected);
+  EXPECT_EQ(s.From(0), Once(expected));
   EXPECT_EQ(Names(s.scan.Category(ScanCategory::MachineProgId)),
             std::vector<std::wstring>{L"TavikTest.Acme.1"});
 }
@@ -192,13 +203,13 @@ TEST(ClassScan, ClassWithoutServerIsRecordedFromTheKeyThatRunsTheProgram) {
   Scanner s(install.Record());
   s.scan.ScanClassIds();
   const std::wstring open = std::wstring(L"CLSID\\") + kCommand + L"\\shell\\open";
-  EXPECT_EQ(s.From(0), (std::vector<std::wstring>{
+  EXPECT_EQ(s.From(0), Once((std::vector<std::wstring>{
                            L"HKLM\\SOFTWARE\\Classes\\" + open,
                            L"HKLM\\SOFTWARE\\Classes\\" + open + L"\\command",
                            L"HKLM\\SOFTWARE\\Classes\\" + open + L"\\command [] = " + run,
                            L"HKCR\\" + open,
                            L"HKCR\\" + open + L"\\command",
-                           L"HKCR\\" + open + L"\\command [] = " + run}));
+                           L"HKCR\\" + open + L"\\command [] = " + run})));
   EXPECT_EQ(Names(s.scan.Category(ScanCategory::MachineClsid)), std::vector<std::wstring>{L"open"});
   EXPECT_TRUE(s.scan.Category(ScanCategory::MachineAppId).empty());
   EXPECT_TRUE(s.scan.Category(ScanCategory::MachineProgId).empty());
@@ -219,12 +230,12 @@ TEST(ClassScan, AppIdKeysNamingAFoundAppId) {
   s.scan.ScanClassIds();
   size_t mark = s.regs.size();
   s.scan.ScanAppIdsByValue();
-  EXPECT_EQ(s.From(mark), (std::vector<std::wstring>{
+  EXPECT_EQ(s.From(mark), Once((std::vector<std::wstring>{
                               L"HKLM\\SOFTWARE\\Classes\\AppID\\taviktestacme.exe",
                               L"HKLM\\SOFTWARE\\Classes\\AppID\\taviktestacme.exe [AppID] = " +
                                   std::wstring(kAppId),
                               L"HKCR\\AppID\\taviktestacme.exe",
-                              L"HKCR\\AppID\\taviktestacme.exe [AppID] = " + std::wstring(kAppId)}));
+                              L"HKCR\\AppID\\taviktestacme.exe [AppID] = " + std::wstring(kAppId)})));
 
   // Without a found class there is no application identifier to look for.
   Scanner none(install.Record());
@@ -283,14 +294,14 @@ TEST(ClassScan, ClassesAndFileTypes) {
   size_t mark = s.regs.size();
   s.scan.ScanClasses(HKEY_CURRENT_USER, L"\\Software\\Classes", ScanCategory::UserClasses);
   const std::wstring user = L"HKCU\\Software\\Classes\\";
-  EXPECT_EQ(s.From(mark), (std::vector<std::wstring>{
+  EXPECT_EQ(s.From(mark), Once((std::vector<std::wstring>{
                               user + L"TavikTest.UserVerb",
                               user + L"TavikTest.UserVerb\\shell",
                               user + L"TavikTest.UserVerb\\shell\\open",
                               user + L"TavikTest.UserVerb\\shell\\open\\command",
                               user + L"TavikTest.UserVerb\\shell\\open\\command [] = " + exe,
                               user + L".taviktestuser",
-                              user + L".taviktestuser [] = TavikTest.UserVerb"}));
+                              user + L".taviktestuser [] = TavikTest.UserVerb"})));
 
   mark = s.regs.size();
   s.scan.ScanClasses(HKEY_LOCAL_MACHINE, L"\\Software\\Classes", ScanCategory::MachineProgId);
@@ -317,7 +328,7 @@ TEST(ClassScan, ClassesAndFileTypes) {
        machine + L"TavikTest.Verb\\shell\\open\\command [] = " + exe + L" \"%1\""});
   for (const std::wstring root : {L"HKLM\\Software\\Classes\\", L"HKCR\\"})
     add({root + L".taviktestverb", root + L".taviktestverb [] = TavikTest.Verb"});
-  EXPECT_EQ(s.From(mark), expected);
+  EXPECT_EQ(s.From(mark), Once(expected));
   EXPECT_EQ(Names(s.scan.Category(ScanCategory::MachineProgId)),
             (std::vector<std::wstring>{L"TavikTest.Bare", L"TavikTest.Acme.1", L"TavikTest.Acme",
                                        L"TavikTest.Other", L".taviktestverb",
@@ -347,13 +358,12 @@ TEST(ClassScan, CommonFileClassesGiveOnlyTheirVerbsAndHandlers) {
   const std::wstring sheetPath = std::wstring(L"*\\shellex\\PropertySheetHandlers\\") + kFound;
   const std::wstring verbPath = L"exefile\\shell\\TavikTestRun";
   const std::wstring machine = L"HKLM\\SOFTWARE\\Classes\\";
-  EXPECT_EQ(s.From(mark),
-            (std::vector<std::wstring>{
+  EXPECT_EQ(s.From(mark), Once((std::vector<std::wstring>{
                 machine + menuPath, machine + menuPath + L" [] = " + kFound, L"HKCR\\" + menuPath,
                 L"HKCR\\" + menuPath + L" [] = " + kFound, machine + sheetPath,
                 L"HKCR\\" + sheetPath, machine + verbPath, machine + verbPath + L"\\command",
                 machine + verbPath + L"\\command [] = " + run, L"HKCR\\" + verbPath,
-                L"HKCR\\" + verbPath + L"\\command", L"HKCR\\" + verbPath + L"\\command [] = " + run}));
+                L"HKCR\\" + verbPath + L"\\command", L"HKCR\\" + verbPath + L"\\command [] = " + run})));
   // Every common class has its label, the verb sits below exefile's "shell" label.
   TGroupList& progIds = s.scan.Category(ScanCategory::MachineProgId);
   EXPECT_EQ(progIds.size(), 16u);
@@ -364,13 +374,10 @@ TEST(ClassScan, CommonFileClassesGiveOnlyTheirVerbsAndHandlers) {
   EXPECT_EQ(Names(exefile->Children.Find(L"shell")->Children),
             std::vector<std::wstring>{L"TavikTestRun"});
 
-  // All files: the handlers again, in a category of their own.
+  // All files: the same handlers, found again in a category of their own, are offered once.
   mark = s.regs.size();
   s.scan.ScanAllFilesHandlers();
-  EXPECT_EQ(s.From(mark), (std::vector<std::wstring>{
-                              machine + menuPath, machine + menuPath + L" [] = " + kFound,
-                              L"HKCR\\" + menuPath, L"HKCR\\" + menuPath + L" [] = " + kFound,
-                              machine + sheetPath, L"HKCR\\" + sheetPath}));
+  EXPECT_EQ(s.From(mark), std::vector<std::wstring>{});
   EXPECT_EQ(Names(s.scan.Category(ScanCategory::AllFilesMachine)),
             (std::vector<std::wstring>{L"shellex", L"shellex"}));
 
@@ -378,11 +385,10 @@ TEST(ClassScan, CommonFileClassesGiveOnlyTheirVerbsAndHandlers) {
   Scanner none(install.Record());
   none.scan.ScanCommonFileClasses();
   none.scan.ScanAllFilesHandlers();
-  EXPECT_EQ(none.From(0),
-            (std::vector<std::wstring>{machine + verbPath, machine + verbPath + L"\\command",
+  EXPECT_EQ(none.From(0), Once((std::vector<std::wstring>{machine + verbPath, machine + verbPath + L"\\command",
                                        machine + verbPath + L"\\command [] = " + run,
                                        L"HKCR\\" + verbPath, L"HKCR\\" + verbPath + L"\\command",
-                                       L"HKCR\\" + verbPath + L"\\command [] = " + run}));
+                                       L"HKCR\\" + verbPath + L"\\command [] = " + run})));
 }
 
 TEST(ClassScan, InterfacesOfFoundLibrariesAndClasses) {
@@ -432,21 +438,21 @@ TEST(ClassScan, InterfacesOfFoundLibrariesAndClasses) {
     return items;
   };
 
-  // In the registry's order: kByProxy, kByLibrary, kByLibraryFile.
+  // In the registry's order: kByProxy, kByLibraryFile. kByLibrary's library (found through the
+  // class) names a file elsewhere: neither it nor its interface is the program's.
   Scanner s(install.Record());
   s.scan.ScanClassIds();
   size_t mark = s.regs.size();
   s.scan.ScanInterfaces();
   std::vector<std::wstring> expected = recorded(kByProxy, L"ProxyStubClsid32", kFound);
-  for (const std::wstring& item : recorded(kByLibrary, L"TypeLib", kLib)) expected.push_back(item);
   for (const std::wstring& item : recorded(kByLibraryFile, L"TypeLib", kLibInFolder))
     expected.push_back(item);
-  EXPECT_EQ(s.From(mark), expected);
+  EXPECT_EQ(s.From(mark), Once(expected));
 
   // With no class found only the library whose file lies in the folder finds its interface.
   Scanner none(install.Record());
   none.scan.ScanInterfaces();
-  EXPECT_EQ(none.From(0), recorded(kByLibraryFile, L"TypeLib", kLibInFolder));
+  EXPECT_EQ(none.From(0), Once(recorded(kByLibraryFile, L"TypeLib", kLibInFolder)));
 }
 
 // Cancels the scan given at creation when it receives WM_APP.

@@ -100,16 +100,17 @@ TEST(FileScan, InstallFolderAndComponentFolders) {
   component.File(L"d.txt", "dddd");
 
   FileRun run(Record(install.Path()));
-  const std::wstring root = AsciiLower(install.Path()) + L"\\";
-  const std::wstring componentRoot = AsciiLower(component.Path()) + L"\\";
-  run.scan.AddComponentPath(root);
+  // Paths as the disk spells them, whatever spelling the installer's data gave.
+  const std::wstring root = install.Path() + L"\\";
+  const std::wstring componentRoot = component.Path() + L"\\";
+  run.scan.AddComponentPath(AsciiLower(root));
   run.scan.AddComponentPath(AsciiLower(install.Path(L"Sub")) + L"\\");  // in the install folder
-  run.scan.AddComponentPath(componentRoot);
+  run.scan.AddComponentPath(AsciiLower(componentRoot));
   run.scan.ScanFiles(L"");
 
   const std::vector<std::wstring> seen = FileTexts(run.files);
   ASSERT_EQ(seen.size(), 10u) << Lines(seen);
-  EXPECT_EQ(seen[0], Folder(root));
+  EXPECT_EQ(seen[0], Folder(install.Path()));
   std::vector<std::wstring> contents = {
       File(root + L"a.txt", 3),
       Folder(root + L"Sub"),
@@ -121,7 +122,7 @@ TEST(FileScan, InstallFolderAndComponentFolders) {
   };
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(Sorted(seen, 1, 8), contents) << Lines(seen);
-  EXPECT_EQ(seen[8], Folder(componentRoot));
+  EXPECT_EQ(seen[8], Folder(component.Path()));
   EXPECT_EQ(seen[9], File(componentRoot + L"d.txt", 4));
   ExpectFoldersBeforeContents(run.files);
   for (const TFileInfo& item : run.files)
@@ -136,8 +137,7 @@ TEST(FileScan, InstallFolderGoneOrShared) {
     std::wstring location;
     std::vector<std::wstring> items;
   } cases[] = {
-      {TempFolder() + L"TavikFileScanGone",
-       {Folder(AsciiLower(TempFolder()) + L"tavikfilescangone\\")}},
+      {TempFolder() + L"TavikFileScanGone", {Folder(TempFolder() + L"TavikFileScanGone")}},
       {SpecialFolderPath(CSIDL_PROGRAM_FILES), {}},
       {SpecialFolderPath(CSIDL_PROGRAM_FILES) + L"\\", {}},
       {SpecialFolderPath(CSIDL_APPDATA), {}},
@@ -153,68 +153,66 @@ TEST(FileScan, InstallFolderGoneOrShared) {
   }
 }
 
-// Folders named after the publisher and the program in the application-data folders, and deep
-// in the start menu; their contents are listed, not the folders themselves.
+// Folders named after the program (with or without its publisher's folder above) where programs
+// keep their data and shortcuts: the roaming and local application data, ProgramData and the start
+// menus, at those places only; the publisher's own folder when no other program has that
+// publisher. A folder of that name deep inside someone else's folder is not the program's.
 TEST(FileScan, FoldersFoundByName) {
   ComApartment com;
   const std::wstring name = L"Tavik Named Tool 5e";
   const std::wstring publisher = L"Tavik Named Corp 5e";
   const std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
+  const std::wstring local = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
   const std::wstring startMenu = SpecialFolderPath(CSIDL_COMMON_PROGRAMS);
   ASSERT_FALSE(appData.empty());
+  ASSERT_FALSE(local.empty());
   ASSERT_FALSE(startMenu.empty());
   ScratchTree corp(appData + L"\\" + publisher);
   corp.File(L"corp.txt");
   corp.File(name + L"\\settings.ini", "ini");
   corp.File(name + L"\\Cache\\c.bin", "cc");
+  ScratchTree cache(local + L"\\Tavik Named Tool");  // the name without its version
+  cache.File(L"state.dat", "s");
   ScratchTree decoy(appData + L"\\TavikDecoy 5e");
   decoy.File(L"Deep\\TAVIK NAMED TOOL 5E\\decoy.txt", "decoy");
-  ScratchTree group(startMenu + L"\\TavikGroup 5e");
-  group.File(L"Sub\\" + name + L"\\Tool.lnk", "link");
+  ScratchTree group(startMenu + L"\\" + name);
+  group.File(L"Readme.txt", "read");
+  ScratchTree deepGroup(startMenu + L"\\TavikGroup 5e");
+  deepGroup.File(L"Sub\\" + name + L"\\Tool.txt", "tool");
 
   const std::wstring tool = corp.Path(name);
-  const std::wstring menu = group.Path(L"Sub\\" + name);
-  // The common start menu lies below the common application data, which is searched first.
-  const std::vector<std::wstring> menuItems = {File(menu + L"\\Tool.lnk", 4)};
-  const std::vector<std::wstring> toolItems = {Folder(tool + L"\\Cache"),
-                                               File(tool + L"\\Cache\\c.bin", 2),
-                                               File(tool + L"\\settings.ini", 3)};
-  const std::vector<std::wstring> decoyItems = {
-      File(decoy.Path(L"Deep\\TAVIK NAMED TOOL 5E\\decoy.txt"), 5)};
-
-  // The start menu's item first, then the program folder's items in listing order (sorted
-  // here); paths compared without regard to case.
   auto scan = [&](const std::wstring& scanPublisher) {
     FileRun run(Record(L"", name, scanPublisher));
     run.scan.ScanFiles(L"");
     ExpectFoldersBeforeContents(run.files);
-    std::vector<std::wstring> seen;
-    for (const std::wstring& text : FileTexts(run.files)) seen.push_back(AsciiLower(text));
-    if (seen.size() > 1) std::sort(seen.begin() + 1, seen.end());
+    std::vector<std::wstring> seen = FileTexts(run.files);
+    std::sort(seen.begin(), seen.end());
     return seen;
   };
-  auto join = [](std::vector<std::wstring> a, std::vector<std::wstring> b) {
-    std::sort(b.begin(), b.end());
-    a.insert(a.end(), b.begin(), b.end());
-    for (std::wstring& text : a) text = AsciiLower(text);
-    return a;
+  auto sorted = [](std::vector<std::wstring> items) {
+    std::sort(items.begin(), items.end());
+    return items;
   };
-  EXPECT_EQ(scan(publisher), join(menuItems, toolItems)) << "publisher and program";
-  // Without the program's folder in the publisher's, without the publisher's folder, or without
-  // a publisher: the first folder named like the program anywhere below (the decoy; while the
-  // publisher's program folder exists, the host's listing order decides which comes first).
-  RemoveTestTree(tool);
-  EXPECT_EQ(scan(publisher), join(menuItems, decoyItems))
-      << "no program folder under the publisher";
-  EXPECT_EQ(scan(L"Tavik Missing Corp 5e"), join(menuItems, decoyItems)) << "no publisher folder";
-  EXPECT_EQ(scan(L""), join(menuItems, decoyItems)) << "no publisher";
+  const std::vector<std::wstring> always = {
+      Folder(cache.Path()), File(cache.Path(L"state.dat"), 1),
+      Folder(group.Path()), File(group.Path(L"Readme.txt"), 4)};
+  std::vector<std::wstring> withCorp = always;
+  for (const std::wstring& item :
+       {Folder(corp.Path()), File(corp.Path(L"corp.txt"), 1), Folder(tool),
+        Folder(tool + L"\\Cache"), File(tool + L"\\Cache\\c.bin", 2),
+        File(tool + L"\\settings.ini", 3)})
+    withCorp.push_back(item);
+  EXPECT_EQ(scan(publisher), sorted(withCorp)) << "the publisher has no other program";
+  EXPECT_EQ(scan(L"Tavik Missing Corp 5e"), sorted(always)) << "no publisher folder";
+  EXPECT_EQ(scan(L""), sorted(always)) << "no publisher";
   // Neither a name nor a publisher: nothing is searched.
   FileRun none(Record(L""));
   none.scan.ScanFiles(L"");
   EXPECT_TRUE(none.files.empty()) << Lines(FileTexts(none.files));
 }
 
-// The installer's folder of the product under the common application data, with its own item.
+// The installer's folder of the product (its uninstall key names it by its product code) under
+// the common application data, with its own item.
 TEST(FileScan, InstallerFolderOfTheProductCode) {
   ComApartment com;
   const std::wstring code = L"{7A5C1E20-3B4D-4F6A-9C8B-1D2E3F4A5B6C}";
@@ -236,15 +234,17 @@ TEST(FileScan, InstallerFolderOfTheProductCode) {
       {L".", {}},
   };
   for (const Case& c : cases) {
-    FileRun run(Record(L""));
+    TSoftInfo record = Record(L"");
+    record.KeyPath = L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + c.code;
+    FileRun run(record);
     run.scan.ScanFiles(c.code);
     EXPECT_EQ(FileTexts(run.files), c.items)
         << ToUtf8(c.code) << ":" << Lines(FileTexts(run.files));
   }
 }
 
-// Shortcuts on the user's and the common desktop that lead into the install folder; shortcuts
-// to other programs and plain files (whatever they hold) do not.
+// Shortcuts on the user's and the common desktop that lead into the install folder (and anywhere
+// in the start menus); shortcuts to other programs and plain files (whatever they hold) do not.
 TEST(FileScan, DesktopShortcutsIntoTheInstallFolder) {
   ComApartment com;
   ScratchTree install(TempFolder() + L"TavikDesk 6f");
@@ -286,10 +286,9 @@ TEST(FileScan, DesktopShortcutsIntoTheInstallFolder) {
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
     return int(data.nFileSizeLow);
   };
-  const std::wstring root = AsciiLower(install.Path()) + L"\\";
   const std::vector<std::wstring> expected = {
-      Folder(root),
-      File(root + L"acme.exe", 1),
+      Folder(install.Path()),
+      File(install.Path(L"acme.exe"), 1),
       File(userLink, size(userLink)),
       File(commonLink, size(commonLink)),
   };

@@ -124,15 +124,11 @@ TEST(InstallerScan, ProductDataOfOwnersOtherUsersAndClassesRoot) {
       // C1 is shared with another product: it stays, only the product's value in it goes.
       userData + kOwner + L"\\Components\\TAVIKC2",
       userData + kOwner + L"\\Components\\TAVIKC4",
-      // Wine's classes root shows HKLM\Software\Classes (not the user's classes), and
-      // Classes\Installer is one key for both views (as on Windows), so each twin below is the
-      // same key as the machine key before it; both are recorded, each in its own category.
+      // The classes root's twin of each machine key below is the same key (Classes\\Installer
+      // is one key for both views): recorded once, at its real place.
       L"HKLM " + kClassesInstaller + L"Features\\" + packed,
-      L"HKCR Installer\\Features\\" + packed,
       L"HKLM " + kClassesInstaller + L"Products\\" + packed,
-      L"HKCR Installer\\Products\\" + packed,
       L"HKLM " + kClassesInstaller + L"UpgradeCodes\\TAVIKUPGRADE1",
-      L"HKCR Installer\\UpgradeCodes\\TAVIKUPGRADE1",
       L"HKCU " + kUserInstaller + L"Products\\" + packed,
   };
   const std::vector<std::wstring> keys = ItemTexts(run.regs, true);
@@ -151,12 +147,14 @@ TEST(InstallerScan, ProductDataOfOwnersOtherUsersAndClassesRoot) {
             L" = C:\\Other\\other.exe"})
     EXPECT_EQ(std::find(all.begin(), all.end(), value), all.end()) << ToUtf8(value);
 
-  // Installer folders in the install folder or in a component's folder; not AcmeOther.
+  // Installer folders in the install folder or in a component's folder; not AcmeOther. C1 (a
+  // component another product registers too) lies in the install folder: that folder is shared
+  // with the other product, and its entries stay.
   std::vector<std::wstring> folderItems;
   for (const std::wstring& text : all)
     if (StartsWith(text, L"HKLM " + kInstaller + L"Folders | ")) folderItems.push_back(text);
   std::vector<std::wstring> expectedFolders;
-  for (const std::wstring& folder : {installDir + L"Data\\", installDir, sharedDir + L"Sub\\"})
+  for (const std::wstring& folder : {sharedDir + L"Sub\\"})
     expectedFolders.push_back(L"HKLM " + kInstaller + L"Folders | " + folder + L" = ");
   std::sort(folderItems.begin(), folderItems.end());
   std::sort(expectedFolders.begin(), expectedFolders.end());
@@ -272,13 +270,17 @@ TEST(InstallerScan, PerUserEntryIsReadFromTheUser) {
   ScratchKey machine(HKEY_LOCAL_MACHINE, kUninstall + L"TavikAcmeUser", true);
   machine.SetString(L"", L"DisplayName", L"machine wide");
 
-  AreaRun perUser(Record(L"TavikAcmeUser", L"", L"HKEY_CURRENT_USER"));
+  TSoftInfo userRecord = Record(L"TavikAcmeUser", L"", L"HKEY_CURRENT_USER");
+  userRecord.DisplayName = L"per user";
+  AreaRun perUser(userRecord);
   EXPECT_EQ(ItemTexts(perUser.regs),
             (std::vector<std::wstring>{
                 L"HKCU " + kUninstall + L"TavikAcmeUser",
                 L"HKCU " + kUninstall + L"TavikAcmeUser | DisplayName = per user"}))
       << Lines(ItemTexts(perUser.regs));
-  AreaRun perMachine(Record(L"TavikAcmeUser", L""));
+  TSoftInfo machineRecord = Record(L"TavikAcmeUser", L"");
+  machineRecord.DisplayName = L"machine wide";
+  AreaRun perMachine(machineRecord);
   EXPECT_EQ(ItemTexts(perMachine.regs),
             (std::vector<std::wstring>{
                 L"HKLM " + kUninstall + L"TavikAcmeUser",

@@ -61,15 +61,17 @@ TEST(RegeditScan, AddKeyRecordsTheWholeTreeKeyBeforeSubkeysBeforeValues) {
   EXPECT_NE(group->Children.Find(L"SHELL"), nullptr);
   EXPECT_NE(group->Values.Find(L"path"), nullptr);
 
-  // The same name in the same list is recorded once, whatever the path; another list records it.
+  // The same name in the same list is recorded once, whatever the path; a key the scan recorded
+  // already is recorded once, whichever list asks again.
   EXPECT_EQ(scan.AddKey(list, HKEY_CURRENT_USER, L"TOOL", L"\\" + base + L"\\shell"), nullptr);
   EXPECT_EQ(regs.size(), 9u);
   TGroupList other;
   EXPECT_NE(scan.AddKey(other, HKEY_CURRENT_USER, L"Tool", base + L"\\Empty"), nullptr);
-  EXPECT_EQ(regs.size(), 10u);
+  EXPECT_TRUE(other.Contains(L"Tool"));
+  EXPECT_EQ(regs.size(), 9u);
   // A key that does not open records nothing.
   EXPECT_EQ(scan.AddKey(other, HKEY_CURRENT_USER, L"Missing", base + L"\\Missing"), nullptr);
-  EXPECT_EQ(regs.size(), 10u);
+  EXPECT_EQ(regs.size(), 9u);
   EXPECT_FALSE(other.Contains(L"Missing"));
 
   scan.Clear();

@@ -1,7 +1,7 @@
 // The safety gate against the real folders and registry of the prefix: the system's and the
 // user's folders in every spelling, what another installed program owns, Windows' own classes,
-// shared registrations and named folders with other programs' shortcuts. Links are made by the
-// host and tested in the leftover corpus.
+// shared registrations, folders with other programs' shortcuts, a suite named like the vendor, a
+// stale record and forced files. Links are made by the host and tested in the leftover corpus.
 #include "leftovers/safety_gate.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include "leftovers/area_fixtures.h"
+#include "leftovers/regedit_scan.h"
 #include "sys/folders.h"
 #include "sys/text.h"
 
@@ -84,22 +85,26 @@ TEST_F(GateFixture, TheUsersAndTheSystemsFoldersInEverySpelling) {
     EXPECT_FALSE(gate.CheckFolder(path, false).Allowed()) << ToUtf8(path);
     EXPECT_FALSE(gate.CheckFolder(path, true).Allowed()) << ToUtf8(path);
   }
-  // What lies in them is not protected by that alone.
-  for (const std::wstring& path :
-       {programFiles + L"\\Gate Owner Tool", profile + L"\\Downloads\\setup.exe",
-        SpecialFolderPath(CSIDL_APPDATA) + L"\\GateVendor\\Owner"})
+  // What lies in them is the program's only where its own claims say so: its vendor's folder
+  // (the vendor has no other program here), its own shortcut; never the user's download beside it.
+  ComApartment com;
+  const std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
+  for (const std::wstring& path : {appData + L"\\GateVendor\\Owner", appData + L"\\Gate Owner Tool"})
     EXPECT_TRUE(gate.CheckFolder(path, true).Allowed())
         << ToUtf8(path) << ": " << ToUtf8(gate.CheckFolder(path, true).reason);
-  const std::wstring shortcut = profile + L"\\Desktop\\Owner Tool.lnk";
-  EXPECT_TRUE(gate.CheckFile(shortcut).Allowed()) << ToUtf8(gate.CheckFile(shortcut).reason);
-  // Also when it is there, in a user's folder that the system keeps as a link (Wine links them to
-  // the host's).
+  for (const std::wstring& path :
+       {programFiles + L"\\Gate Owner Tool", profile + L"\\Downloads\\setup.exe",
+        appData + L"\\Gate Other Tool", appData + L"\\Owner Tool"})
+    EXPECT_FALSE(gate.CheckFolder(path, true).Allowed()) << ToUtf8(path);
   ScratchTree desktop(profile + L"\\Desktop\\Gate Owner Tool test");
-  desktop.File(L"Owner Tool.lnk");
+  ASSERT_TRUE(SaveShellLink(tree_.Path(L"Owner Tool\\owner.exe"), desktop.Path(L"Owner Tool.lnk")));
+  desktop.File(L"notes.txt");
   EXPECT_TRUE(gate.CheckFile(desktop.Path(L"Owner Tool.lnk")).Allowed())
       << ToUtf8(gate.CheckFile(desktop.Path(L"Owner Tool.lnk")).reason);
-  EXPECT_TRUE(gate.CheckFolder(desktop.Path(), true).Allowed())
-      << ToUtf8(gate.CheckFolder(desktop.Path(), true).reason);
+  const TGateVerdict notes = gate.CheckFile(desktop.Path(L"notes.txt"));
+  EXPECT_FALSE(notes.Allowed());
+  EXPECT_EQ(int(notes.keep), int(TKeepReason::UserFolder)) << ToUtf8(notes.reason);
+  EXPECT_FALSE(gate.CheckFolder(desktop.Path(), true).Allowed());
 }
 
 TEST_F(GateFixture, AnotherInstalledProgramsFoldersAndKeys) {
@@ -115,7 +120,7 @@ TEST_F(GateFixture, AnotherInstalledProgramsFoldersAndKeys) {
       {tree_.Path(L"OTHER TOOL\\.\\other.exe"), false},
       // The vendor's folder holds the other program's folder.
       {tree_.Path(), false},
-      // A folder named like the other program, wherever it is.
+      // A folder named like the other program below the program's own named piece.
       {tree_.Path(L"Owner Tool\\Gate Other Tool"), false},
       {SpecialFolderPath(CSIDL_APPDATA) + L"\\GateVendor\\Gate Other Tool\\a.ini", false},
   };
@@ -145,10 +150,92 @@ TEST_F(GateFixture, AnotherInstalledProgramsFoldersAndKeys) {
   EXPECT_TRUE(
       gate.CheckValue(kHkcu, L"Software\\GateVendor\\Gate Owner Tool", L"Path", false).Allowed());
 
-  // Without an owner (a forced uninstall by path), every installed program is another.
+  // Without an owner nothing is anyone's to delete.
   TSafetyGate byPath(nullptr);
   EXPECT_FALSE(byPath.CheckFile(tree_.Path(L"Other Tool\\other.exe")).Allowed());
-  EXPECT_TRUE(byPath.CheckFile(tree_.Path(L"Owner Tool\\owner.exe")).Allowed());
+  EXPECT_FALSE(byPath.CheckFile(tree_.Path(L"Owner Tool\\owner.exe")).Allowed());
+}
+
+// A suite named like the vendor does not take the vendor's program's own leftovers, while a
+// folder named after the suite inside the program's folder is the suite's.
+TEST_F(GateFixture, AVendorNamedSuiteKeepsOnlyWhatIsItsOwn) {
+  ScratchKey suite(HKEY_CURRENT_USER, std::wstring(kUninstall) + L"GateVendorSuite", false);
+  suite.SetString(L"", L"DisplayName", L"GateVendor");
+  suite.SetString(L"", L"Publisher", L"GateVendor");
+  suite.SetString(L"", L"InstallLocation", tree_.Path(L"Suite"));
+  tree_.File(L"Suite\\suite.exe");
+  tree_.File(L"Owner Tool\\data.dat");
+  vendor_.SetString(L"Gate Owner Tool", L"Path", tree_.Path(L"Owner Tool"));
+  TSafetyGate gate(&owner_);
+  for (const std::wstring& path : {tree_.Path(L"Owner Tool"), tree_.Path(L"Owner Tool\\data.dat")})
+    EXPECT_TRUE(gate.CheckFolder(path, true).Allowed())
+        << ToUtf8(path) << ": " << ToUtf8(gate.CheckFolder(path, true).reason);
+  const std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
+  EXPECT_TRUE(gate.CheckFolder(appData + L"\\GateVendor\\Gate Owner Tool", true).Allowed());
+  // The vendor has another program now: its folder as a whole is no longer the owner's.
+  EXPECT_FALSE(gate.CheckFolder(appData + L"\\GateVendor", true).Allowed());
+  EXPECT_TRUE(gate.CheckKey(kHkcu, L"Software\\GateVendor\\Gate Owner Tool", false).Allowed());
+  EXPECT_TRUE(
+      gate.CheckValue(kHkcu, L"Software\\GateVendor\\Gate Owner Tool", L"Path", false).Allowed());
+  const TGateVerdict inside = gate.CheckFolder(tree_.Path(L"Owner Tool\\GateVendor"), false);
+  EXPECT_FALSE(inside.Allowed());
+  EXPECT_EQ(inside.owner, L"GateVendor");
+  EXPECT_FALSE(gate.CheckFolder(tree_.Path(L"Suite"), true).Allowed());
+}
+
+// A record of a program removed and installed again under a new key into the same folder: the
+// program there now is another program, with everything it claims.
+TEST_F(GateFixture, AStaleRecordLeavesTheProgramInstalledAgain) {
+  ScratchKey again(HKEY_CURRENT_USER, std::wstring(kUninstall) + L"GateOwnerTool 2", false);
+  again.SetString(L"", L"DisplayName", L"Gate Owner Tool");
+  again.SetString(L"", L"Publisher", L"GateVendor");
+  again.SetString(L"", L"InstallLocation", tree_.Path(L"Owner Tool"));
+  TSafetyGate stale(&owner_);
+  const TGateVerdict verdict = stale.CheckFile(tree_.Path(L"Owner Tool\\owner.exe"));
+  EXPECT_FALSE(verdict.Allowed());
+  EXPECT_EQ(int(verdict.keep), int(TKeepReason::OtherProgram));
+  EXPECT_EQ(verdict.owner, L"Gate Owner Tool");
+  // The installed entry itself is the program: its scan offers its own folder.
+  TSoftInfo installed = owner_;
+  installed.KeyPath = L"\\" + std::wstring(kUninstall) + L"GateOwnerTool 2";
+  TSafetyGate current(&installed);
+  EXPECT_TRUE(current.CheckFile(tree_.Path(L"Owner Tool\\owner.exe")).Allowed());
+}
+
+// A forced uninstall of one file: its folder only where nothing of the user's, the system's or
+// another program's holds it; the file alone in one of the user's folders; nothing in Windows'.
+TEST_F(GateFixture, AForcedFileTakesOnlyWhatIsItsOwn) {
+  ScratchTree documents(SpecialFolderPath(CSIDL_PERSONAL) + L"\\Gate Forced test");
+  documents.File(L"tool.exe");
+  documents.File(L"letter.doc");
+  const TSoftInfo inDocuments = ForcedFileRecord(documents.Path(L"tool.exe"));
+  TSafetyGate user(&inDocuments);
+  EXPECT_TRUE(user.OwnerFolder().empty());
+  EXPECT_TRUE(user.CheckFile(documents.Path(L"tool.exe")).Allowed());
+  EXPECT_FALSE(user.CheckFile(documents.Path(L"letter.doc")).Allowed());
+  EXPECT_FALSE(user.CheckFolder(documents.Path(), true).Allowed());
+
+  const TSoftInfo drivers = ForcedFileRecord(WindowsFolder() + L"\\Sysnative\\drivers\\null.sys");
+  TSafetyGate system(&drivers);
+  EXPECT_FALSE(system.CheckFile(drivers.ForcedFile).Allowed());
+  EXPECT_FALSE(system.CheckFolder(WindowsFolder() + L"\\Sysnative\\drivers", true).Allowed());
+  EXPECT_FALSE(system.CheckFile(WindowsFolder() + L"\\Sysnative\\drivers\\etc\\hosts").Allowed());
+
+  ScratchTree loose(L"C:\\Gate Forced Loose");
+  loose.File(L"tool.exe");
+  loose.File(L"tool.dat");
+  const TSoftInfo alone = ForcedFileRecord(loose.Path(L"tool.exe"));
+  TSafetyGate folder(&alone);
+  EXPECT_FALSE(folder.OwnerFolder().empty());
+  EXPECT_TRUE(folder.CheckFolder(loose.Path(), true).Allowed());
+  EXPECT_TRUE(folder.CheckFile(loose.Path(L"tool.dat")).Allowed());
+
+  // In another program's folder, below it: the file alone.
+  tree_.File(L"Other Tool\\bin\\helper.exe");
+  const TSoftInfo nested = ForcedFileRecord(tree_.Path(L"Other Tool\\bin\\helper.exe"));
+  TSafetyGate other(&nested);
+  EXPECT_TRUE(other.CheckFile(nested.ForcedFile).Allowed());
+  EXPECT_FALSE(other.CheckFile(tree_.Path(L"Other Tool\\other.exe")).Allowed());
 }
 
 TEST_F(GateFixture, RootsAreaKeysWindowsClassesAndSharedRegistrations) {
@@ -196,13 +283,13 @@ TEST_F(GateFixture, AFolderFoundByNameHoldsNothingOfOthers) {
   // Its own shortcut, to its folder or to nothing any more, is its own.
   ASSERT_TRUE(SaveShellLink(tree_.Path(L"Owner Tool\\owner.exe"), named.Path(L"Owner.lnk")));
   ASSERT_TRUE(SaveShellLink(tree_.Path(L"Owner Tool\\gone.exe"), named.Path(L"Gone.lnk")));
-  EXPECT_TRUE(gate.CheckNamedFolder(named.Path()).Allowed());
+  EXPECT_TRUE(gate.CheckFolder(named.Path(), true).Allowed());
   // A live shortcut to elsewhere is another program's.
   ASSERT_TRUE(SaveShellLink(tree_.Path(L"Other Tool\\other.exe"), named.Path(L"Other.lnk")));
-  EXPECT_FALSE(gate.CheckNamedFolder(named.Path()).Allowed());
+  EXPECT_FALSE(gate.CheckFolder(named.Path(), true).Allowed());
   DeleteFileW(named.Path(L"Other.lnk").c_str());
   named.Folder(L"Gate Other Tool");
-  EXPECT_FALSE(gate.CheckNamedFolder(named.Path()).Allowed());
+  EXPECT_FALSE(gate.CheckFolder(named.Path(), true).Allowed());
 }
 
 }  // namespace

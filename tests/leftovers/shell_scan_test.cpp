@@ -93,7 +93,7 @@ TEST(ShellScan, ShellExtensionListsNameFoundClasses) {
   EXPECT_TRUE(none.regs.empty()) << ToUtf8(test::ItemText(none.regs.front()));
 }
 
-TEST(ShellScan, VendorKeyByExactNameOrValueByValue) {
+TEST(ShellScan, VendorKeyByNameOrValueByValue) {
   InstallFolder install;
   const std::wstring& folder = install.path;
   FixtureKey vendor(HKEY_LOCAL_MACHINE, L"Software\\TavikTest Vendor");
@@ -119,7 +119,11 @@ TEST(ShellScan, VendorKeyByExactNameOrValueByValue) {
        {m, m + L"\\App", m + L"\\App\\Deep", m + L"\\App\\Deep [Exe] = " + folder + L"\\acme.exe",
         m + L"\\App [InstallDir] = " + folder, m + L"\\App [Other] = C:\\elsewhere",
         m + L" [Version] = 1.0", u, u + L" [Dir] = " + folder + L"\\"}},
-      {L"TAVIKTEST VENDOR",  // another letter case: only the values that name the folder
+      {L"TAVIKTEST VENDOR 2.1",  // letter case and version do not matter: the whole key
+       {m, m + L"\\App", m + L"\\App\\Deep", m + L"\\App\\Deep [Exe] = " + folder + L"\\acme.exe",
+        m + L"\\App [InstallDir] = " + folder, m + L"\\App [Other] = C:\\elsewhere",
+        m + L" [Version] = 1.0", u, u + L" [Dir] = " + folder + L"\\"}},
+      {L"Tavik Unrelated Tool",  // another name: only the values that name the folder
        {m + L"\\App [InstallDir] = " + folder, m + L"\\App\\Deep [Exe] = " + folder + L"\\acme.exe",
         u + L" [Dir] = " + folder + L"\\"}},
   };

@@ -102,7 +102,8 @@ void RoundTrip(const std::wstring& base, const std::wstring& runs, bool throughD
   if (throughDeletion) {
     TDeletionHooks hooks;
     hooks.Undo = &run;
-    const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+    const std::vector<TDeletionResult> results =
+        DeleteLeftovers(test::ForProgramIn(items, base), hooks);
     for (size_t i = 0; i < results.size(); ++i)
       EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Deleted))
           << i << " " << ToUtf8(results[i].reason);
@@ -164,7 +165,8 @@ TEST_F(Quarantine, AFileInUseGoesAtTheNextStartAndIsMarked) {
   TUndoRun run(runs.Path(), L"test");
   TDeletionHooks hooks;
   hooks.Undo = &run;
-  const std::vector<TDeletionResult> results = DeleteLeftovers({item}, hooks);
+  const std::vector<TDeletionResult> results =
+      DeleteLeftovers(test::ForProgramIn({item}, base.Path()), hooks);
   EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
   EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
   ASSERT_EQ(run.Manifest().Items.size(), 1u);
@@ -190,7 +192,7 @@ TEST_F(Quarantine, WhatExistsAgainIsLeftAloneAndAFolderGetsBackWhatIsMissing) {
   TUndoRun run(runs.Path(), L"test");
   TDeletionHooks hooks;
   hooks.Undo = &run;
-  DeleteLeftovers(items, hooks);
+  DeleteLeftovers(test::ForProgramIn(items, base.Path()), hooks);
   ASSERT_FALSE(Exists(items[0].Path));
   // The program came back: a new a.txt and a Data folder with a new d.bin.
   Write(items[0].Path, "new alpha");
@@ -242,7 +244,8 @@ TEST_F(Quarantine, LinksAreNeverMovedOrFollowed) {
   items[0].Path = base + L"\\folder-link\\";
   items[1].kind = TDeletionItem::Kind::File;
   items[1].Path = base + L"\\file-link.txt";
-  const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+  const std::vector<TDeletionResult> results =
+      DeleteLeftovers(test::ForProgramIn(items, base), hooks);
   EXPECT_TRUE(results[0].outcome == TDeletionOutcome::Deleted ||
               results[0].outcome == TDeletionOutcome::Failed)
       << int(results[0].outcome);

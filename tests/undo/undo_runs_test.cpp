@@ -76,7 +76,8 @@ TEST(UndoRuns, ADeletionComesBackWholeInTheRightOrder) {
   TUndoRun run(runs.Path(), L"test");
   TDeletionHooks hooks;
   hooks.Undo = &run;
-  const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+  const std::vector<TDeletionResult> results =
+      DeleteLeftovers(test::ForProgramIn(items, base.Path()), hooks);
   for (const TDeletionResult& result : results)
     EXPECT_EQ(int(result.outcome), int(TDeletionOutcome::Deleted)) << ToUtf8(result.reason);
   EXPECT_FALSE(test::KeyExists(HKEY_CURRENT_USER, key.Path() + L"\\Sub", false));
@@ -151,7 +152,7 @@ TEST(UndoRuns, EveryItemIsInTheManifestWhenTheRunEnds) {
     TUndoRun run(runs.Path(), L"test");
     TDeletionHooks hooks;
     hooks.Undo = &run;
-    DeleteLeftovers(items, hooks);
+    DeleteLeftovers(test::ForProgramIn(items, base.Path()), hooks);
     id = run.Id();
   }
   TUndoManifest manifest;

@@ -8,10 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "leftovers/leftover_deletion.h"
 #include "sys/file_ops.h"
 #include "test_support/registry_fixture.h"
 
 namespace tavik::test {
+
+// The items as deleted for a program installed in `folder`: the safety gate lets a deletion take
+// only what is a program's own, so each item without an owner gets that program.
+inline std::vector<TDeletionItem> ForProgramIn(std::vector<TDeletionItem> items,
+                                               const std::wstring& folder) {
+  auto program = std::make_shared<TSoftInfo>();
+  program->DisplayName = L"Tavik Undo Test Program";
+  program->InstallLocation = folder;
+  for (TDeletionItem& item : items)
+    if (!item.Owner) item.Owner = program;
+  return items;
+}
 
 struct SnapValue {
   DWORD type = 0;

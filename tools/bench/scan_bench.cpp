@@ -25,6 +25,7 @@
 
 #include "bench_timing.h"
 #include "leftovers/batch_scan.h"
+#include "leftovers/ownership_map.h"
 #include "leftovers/regedit_scan.h"
 #include "sys/text.h"
 
@@ -615,6 +616,18 @@ int Measure(int rounds) {
   std::printf("batch of the same ten: %.1f ms (median of %d), %zu items, %s the separate scans'\n",
               all, rounds, batchItems, identical ? "identical to" : "DIFFERENT from");
   std::printf("batch ratio: %.2f\n", all / s);
+  // The ownership map every scan's gate answers from (read once per scan, once per batch).
+  std::vector<double> mapTimes;
+  size_t claims = 0, programs = 0, bytes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const tavik::TOwnershipMap map;
+    mapTimes.push_back(map.BuildMilliseconds());
+    claims = map.Claims().size();
+    programs = map.Programs().size();
+    bytes = map.Bytes();
+  }
+  std::printf("ownership map: %.1f ms to read (median of %d), %zu claims of %zu programs, %.0f KB\n",
+              Median(mapTimes), rounds, claims, programs, double(bytes) / 1024.0);
   CoUninitialize();
   return identical ? 0 : 1;
 }
