@@ -18,11 +18,24 @@ target_link_libraries(tavik_platform PUBLIC tavik_rules shell32 advapi32 ole32 u
 target_link_libraries(tavik_platform PRIVATE tavik_oldest_windows)
 target_compile_options(tavik_platform PRIVATE -Wall -Wextra -Werror=return-type)
 
+# The programs a user gets are shipped stripped; their debug information stays beside them in
+# <name>.debug (tavik-cli.debug, TavikUninstaller.debug), which the program names through a
+# .gnu_debuglink section, so that a debugger or a crash report finds the symbols again.
+function(tavik_ship_stripped target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${target}.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${target}.debug
+            $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Stripping ${target}; its symbols go to ${target}.debug")
+endfunction()
+
 # tavik-cli: its command files are listed in src/cli/sources.cmake.
 add_executable(tavik-cli assets/tavik-cli.rc)
 target_include_directories(tavik-cli PRIVATE src assets)
 target_link_options(tavik-cli PRIVATE -municode)
 target_link_libraries(tavik-cli PRIVATE tavik_platform tavik_oldest_windows)
+tavik_ship_stripped(tavik-cli)
 
 # The rules once more on the real target (16-bit wchar_t, the cross compiler's library).
 add_test(NAME wine.rules COMMAND tavik_rule_tests)

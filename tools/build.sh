@@ -16,6 +16,13 @@ case "${1:-}" in
         -DTAVIK_DEPS_DIR="$CACHE/deps/i686" \
         -DTAVIK_TEST_PREFIX="$BUILD/wine-test-prefix" -DTAVIK_WINE_HOME="$WINE_HOME" >/dev/null
     cmake --build "$BUILD/windows"
+    # What a user gets: both programs (stripped) and their symbols beside them.
+    for program in TavikUninstaller tavik-cli; do
+      exe="$BUILD/windows/$program.exe"
+      [ -f "$exe" ] || continue
+      printf '%-22s %10d bytes (%s.debug: %d bytes)\n' "$program.exe" "$(stat -c %s "$exe")" \
+          "$program" "$(stat -c %s "$BUILD/windows/$program.debug" 2>/dev/null || echo 0)"
+    done
     ;;
   *) echo "usage: tools/build.sh native|windows" >&2; exit 2 ;;
 esac

@@ -38,4 +38,5 @@ install_msi() {  # PACKAGE PRODUCT-CODE
 
 install_nsis lumen-notes-setup.exe "Lumen Notes"
 install_nsis orbit-sketch-setup.exe "Orbit Sketch" /reg:64
+install_nsis kestrel-clock-setup.exe "Kestrel Clock"
 install_msi cinder-ledger.msi "{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}"

@@ -46,6 +46,8 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_SoftwareFormat", L"Software Name (Total:%d)"},
     {L"M_OneItem", L"1 Item"},
     {L"M_Items", L"%d Items"},
+    {L"M_InstallerUnknown", L"Unknown"},
+    {L"M_InstallerStore", L"Store or launcher"},
 };
 
 constexpr wchar_t kWindowName[] = L"UninstallForm_Main";
@@ -157,6 +159,10 @@ void TUninstallForm_Main::FormActivate() {
 void TUninstallForm_Main::Timer_GetSoftwareTimer(TControlEvent&) {
   if (TWindowTimer* timer = FindTimer(L"Timer_GetSoftware")) timer->SetEnabled(false);
   if (inventory_) return;
+  // The analysis completes a record's row in place: the details of the selected row follow it.
+  rows_.RowRefreshed = [this](int row) {
+    if (row == list_.SelectedRow()) ShowDetails();
+  };
   inventory_ = std::make_unique<TSoftwareInfo>(&rows_, smallImages_.get(), largeImages_.get(),
                                                spareImages_.get(), options_.cacheFile,
                                                Message(L"M_OneItem"), Message(L"M_Items"));

@@ -160,6 +160,9 @@ class TUninstallForm_Main : public TWindowBase {
   void SortRows();
   void ListView_SoftwareListSelectItem(TControlEvent&);
   void ShowDetails();
+  // The installer kind of the row's program as the details show it; empty for a browser
+  // extension or a row without a record.
+  std::wstring InstallerText(int row) const;
   void PopMenu_ViewStyle_IconClick(TControlEvent&);
   void PopMenu_ViewStyle_DetailsClick(TControlEvent&);
   void Image_BatchUninstallClick(TControlEvent&);

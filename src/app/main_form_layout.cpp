@@ -278,25 +278,30 @@ void TUninstallForm_Main::BuildComponents() {
     Components().SetAnchors(L"ListView_SoftwareList", ALL);
   }
 
-  // The details panel: icon, name, three caption and value pairs, or the description.
+  // The details panel: icon, name, four caption and value pairs, or the description.
   const int dx = kDetails.left + 16, dy = kDetails.top + 10;
   const UINT line = DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
   Components().AddPicture(L"Image_Details_Icon", Box(dx, dy + 4, 32, 32), DibSection());
   Components().SetAnchors(L"Image_Details_Icon", LB);
   b.Text(L"Label_Details_DisplayName", {dx + 44, dy, W - 16, dy + 16}, L"", boldFont_.get(),
          kWhite, line, LRB);
-  const wchar_t* captions[3][2] = {{L"Label_Details_VersionCap", L"Version:"},
+  // Four caption and value lines; the third value is the help link, a window of its own.
+  const wchar_t* captions[4][2] = {{L"Label_Details_VersionCap", L"Version:"},
                                    {L"Label_Details_PublisherCap", L"Publisher:"},
-                                   {L"Label_Details_HelpInfoCap", L"Help Info:"}};
-  const wchar_t* values[2] = {L"Label_Details_Version", L"Label_Details_Publisher"};
-  for (int i = 0; i < 3; ++i) {
-    const int y = dy + 20 + i * 18;
+                                   {L"Label_Details_HelpInfoCap", L"Help Info:"},
+                                   {L"Label_Details_InstallerCap", L"Installer:"}};
+  const wchar_t* values[4] = {L"Label_Details_Version", L"Label_Details_Publisher", nullptr,
+                              L"Label_Details_Installer"};
+  constexpr int kLineTop = 18, kLineStep = 16;
+  for (int i = 0; i < 4; ++i) {
+    const int y = dy + kLineTop + i * kLineStep;
     b.Text(captions[i][0], Box(dx + 44, y, 70, 16), captions[i][1], font_.get(),
            kDetailsCaptionInk, line, LB);
-    if (i < 2)
+    if (values[i] != nullptr)
       b.Text(values[i], {dx + 118, y, W - 16, y + 16}, L"", font_.get(), kWhite, line, LRB);
   }
-  helpInfo_ = b.Link(L"Label_Details_HelpInfo", dx + 118, dy + 56, L"", kWhite, LB);
+  helpInfo_ = b.Link(L"Label_Details_HelpInfo", dx + 118, dy + kLineTop + 2 * kLineStep, L"",
+                     kWhite, LB);
   if (helpInfo_) {
     SendMessageW(helpInfo_->Handle(), WM_SETFONT, WPARAM(font_.get()), TRUE);
     helpInfo_->SetAutoSize(false);
@@ -315,7 +320,7 @@ void TUninstallForm_Main::BuildComponents() {
   for (const wchar_t* name :
        {L"Image_Details_Icon", L"Label_Details_DisplayName", L"Label_Details_VersionCap",
         L"Label_Details_Version", L"Label_Details_PublisherCap", L"Label_Details_Publisher",
-        L"Label_Details_HelpInfoCap"})
+        L"Label_Details_HelpInfoCap", L"Label_Details_InstallerCap", L"Label_Details_Installer"})
     SetDecorationVisible(name, false);
   if (helpInfo_) ShowWindow(helpInfo_->Handle(), SW_HIDE);
 

@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "app/main_form.h"
 #include "app/main_form_ids.h"
+#include "inventory/installer_evidence.h"
 #include "inventory/short_date_text.h"
 #include "inventory/software_cache_file.h"
 #include "sys/text.h"
@@ -203,10 +205,11 @@ void TUninstallForm_Main::ListView_SoftwareListSelectItem(TControlEvent&) { Show
 void TUninstallForm_Main::ShowDetails() {
   const int row = list_.SelectedRow();
   const TListRows& rows = rows_.Rows();
-  static constexpr const wchar_t* kPairs[3][2] = {
+  static constexpr const wchar_t* kPairs[4][2] = {
       {L"Label_Details_VersionCap", L"Label_Details_Version"},
       {L"Label_Details_PublisherCap", L"Label_Details_Publisher"},
-      {L"Label_Details_HelpInfoCap", L"Label_Details_HelpInfo"}};
+      {L"Label_Details_HelpInfoCap", L"Label_Details_HelpInfo"},
+      {L"Label_Details_InstallerCap", L"Label_Details_Installer"}};
   if (row < 0 || row >= rows.RowCount()) {
     SetDecorationVisible(L"Label_Dottom_Info", true);
     SetDecorationVisible(L"Image_Details_Icon", false);
@@ -247,8 +250,24 @@ void TUninstallForm_Main::ShowDetails() {
     GdiFlush();
   }
   SetDecorationPicture(L"Image_Details_Icon", std::move(icon));
+  const std::wstring installer = InstallerText(row);
+  SetDecorationText(kPairs[3][1], installer);
+  SetDecorationVisible(kPairs[3][0], !installer.empty());
+  SetDecorationVisible(kPairs[3][1], !installer.empty());
   SetDecorationVisible(L"Image_Details_Icon", true);
   SetDecorationVisible(L"Label_Details_DisplayName", true);
+}
+
+std::wstring TUninstallForm_Main::InstallerText(int row) const {
+  const std::optional<size_t> index = rows_.RecordOfRow(row);
+  if (!inventory_ || !index || *index >= inventory_->Records().size()) return L"";
+  const TSoftInfo& record = *inventory_->Records()[*index];
+  // A browser extension has no installer of its own.
+  if (record.IsToolbar) return L"";
+  const InstallerKind kind = InstallerKindOf(record);
+  if (kind == InstallerKind::Unknown) return Message(L"M_InstallerUnknown");
+  if (kind == InstallerKind::StoreManaged) return Message(L"M_InstallerStore");
+  return InstallerKindName(kind);
 }
 
 // --- View styles and the batch switch ---

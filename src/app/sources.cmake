@@ -56,6 +56,7 @@ if(WIN32)
   target_compile_options(TavikUninstaller PRIVATE -Wall -Wextra)
   target_link_options(TavikUninstaller PRIVATE -municode)
   target_link_libraries(TavikUninstaller PRIVATE tavik_app tavik_skin tavik_oldest_windows)
+  tavik_ship_stripped(TavikUninstaller)
   add_test(NAME wine.imports.program
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
             -DBINARY=$<TARGET_FILE:TavikUninstaller>

@@ -137,16 +137,10 @@ int ForcedCommand(const std::vector<std::wstring>& args) {
 
   std::vector<TCliUninstallTarget> targets;
   if (match.Found()) {
-    TCliUninstallTarget target;
-    target.index = size_t(match.Index);
-    if (quiet) {
-      target.command = QuietCommandOf(*records[target.index]);
-      if (target.command.empty())
-        return UsageError(L"forced: " + match.DisplayName +
-                          L" has no silent uninstall (no QuietUninstallString, not a Windows "
-                          L"Installer product); run it without --quiet; nothing run");
-    }
-    targets.push_back(std::move(target));
+    std::wstring refusal;
+    auto target = UninstallTargetOf(records, size_t(match.Index), quiet, refusal);
+    if (!target) return UsageError(L"forced: " + refusal);
+    targets.push_back(std::move(*target));
   }
 
   FileRun fileRun;

@@ -7,6 +7,7 @@
 #include "cli/json_writer.h"
 #include "cli/record_output.h"
 #include "inventory/installed_programs.h"
+#include "inventory/installer_evidence.h"
 #include "inventory/program_attributes.h"
 #include "sys/locale.h"
 
@@ -49,7 +50,7 @@ int InfoCommand(const std::vector<std::wstring>& args) {
   if (parsed->Has(L"--json")) {
     JsonWriter json;
     json.BeginObject();
-    WriteRecordFields(json, {size_t(*index), &record});
+    WriteRecordFields(json, {size_t(*index), &record, InstallerKindId(InstallerKindOf(record))});
     json.Key("UninstallerFolder"); json.String(folder);
     json.Key("UninstallerFileDate"); json.Number(uninstallerDate.Days());
     json.Key("IconFile"); json.String(icon.file);

@@ -1,4 +1,6 @@
-// tavik-cli list [--json] [--all]: the installed programs in record order.
+// tavik-cli list [--json] [--all]: the installed programs in record order; the JSON adds each
+// program's installer kind ("installer": msi, nsis, inno, burn, installshield, squirrel, store or
+// unknown), read from its entry and its uninstaller's file.
 // tavik-cli list [--category C] [--search TEXT] [--analyze] [--json]: the rows of one of the main
 // window's category views, as its list shows them, with what the software cache supplied;
 // --analyze runs one analysis pass first, waits for it and so writes the cache.
@@ -7,6 +9,7 @@
 #include "cli/console.h"
 #include "cli/record_output.h"
 #include "inventory/installed_programs.h"
+#include "inventory/installer_evidence.h"
 #include "inventory/program_image_lists.h"
 #include "inventory/software_cache_file.h"
 #include "inventory/software_info.h"
@@ -29,8 +32,13 @@ int ListRecords(const ParsedArguments& parsed) {
   TSoftInfoList list;
   CollectInstalledPrograms(list);
   auto records = SelectRecords(list, parsed.Has(L"--all"));
-  if (parsed.Has(L"--json")) WriteOutUtf8(RecordsJson(records));
-  else WriteOut(RecordsTable(records));
+  if (parsed.Has(L"--json")) {
+    for (IndexedRecord& record : records)
+      record.installer = InstallerKindId(InstallerKindOf(*record.record));
+    WriteOutUtf8(RecordsJson(records));
+  } else {
+    WriteOut(RecordsTable(records));
+  }
   return 0;
 }
 

@@ -25,8 +25,8 @@ std::string RecordsJson(const std::vector<IndexedRecord>& records) {
 }
 
 void WriteRecordFields(JsonWriter& json, const IndexedRecord& record) {
-  const auto& [index, r] = record;
-  json.Key("Index"); json.Integer(int64_t(index));
+  const TSoftInfo* r = record.record;
+  json.Key("Index"); json.Integer(int64_t(record.index));
   json.Key("DisplayName"); json.String(r->DisplayName);
   json.Key("HelpLink"); json.String(r->HelpLink);
   json.Key("Publisher"); json.String(r->Publisher);
@@ -53,6 +53,10 @@ void WriteRecordFields(JsonWriter& json, const IndexedRecord& record) {
   json.Key("ToolbarCLSID"); json.String(r->ToolbarCLSID);
   json.Key("ToolbarFile"); json.String(r->ToolbarFile);
   json.Key("Readme"); json.String(r->Readme);
+  if (record.installer != nullptr) {
+    json.Key("installer");
+    json.String(record.installer);
+  }
 }
 
 std::wstring RecordsTable(const std::vector<IndexedRecord>& records) {
@@ -63,8 +67,9 @@ std::wstring RecordsTable(const std::vector<IndexedRecord>& records) {
                    {L"Size", 12, Align::Right},
                    {L"Installed", 10, Align::Left},
                    {L"View", 4, Align::Left}});
-  for (const auto& [index, r] : records) {
-    table.AddRow({std::to_wstring(index), r->DisplayName, r->DisplayVersion, r->Publisher,
+  for (const IndexedRecord& record : records) {
+    const TSoftInfo* r = record.record;
+    table.AddRow({std::to_wstring(record.index), r->DisplayName, r->DisplayVersion, r->Publisher,
                   r->UseSize, r->InstallDate, r->Is64Bit ? L"x64" : L"x86"});
   }
   return table.Render() + std::to_wstring(records.size()) +

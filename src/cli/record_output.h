@@ -14,6 +14,9 @@ namespace tavik::cli {
 struct IndexedRecord {
   size_t index;
   const TSoftInfo* record;
+  // The record's installer kind (InstallerKindId) when the caller has read it; written as
+  // "installer" after the record's fields.
+  const wchar_t* installer = nullptr;
 };
 
 // The records chosen for output: visible ones, or all of them.

@@ -4,9 +4,11 @@
 // whole batch), then each program's uninstaller in the given order, waited for until its whole
 // process tree has ended, and one block per program in the day's log.
 //
-// --quiet runs the entry's QuietUninstallString, or for a Windows Installer product the silent
-// form of its MsiExec command; a program without a silent form is refused (exit code 2) before
-// anything runs, rather than open a window nobody watches. Ctrl+C ends the running wait (the
+// --quiet runs the entry's QuietUninstallString, or else the quiet form of its installer kind
+// (quiet_form.h); a program without a silent form is refused (exit code 2), its kind named,
+// before anything runs, rather than open a window nobody watches. The JSON says of each program
+// its installer kind ("installer") and where the command came from ("quiet": "entry", "kind",
+// or "none" for the program's own command). Ctrl+C ends the running wait (the
 // uninstaller goes on) and the run stops there without a log, as Cancel does in the window.
 //
 // Exit code: 0 when every program's uninstall entry is gone afterwards, 1 when an uninstaller
@@ -65,16 +67,16 @@ int UninstallCommand(const std::vector<std::wstring>& args) {
   // Every program is found, and has its silent form when asked, before anything runs.
   std::vector<TCliUninstallTarget> targets;
   for (const Named& named : wanted) {
-    TCliUninstallTarget target;
+    size_t index = 0;
     if (!named.byName) {
-      const auto index = ParseIndex(named.text, 999999999);
-      if (!index) return UsageError(L"uninstall: \"" + named.text + L"\" is no record index");
-      if (size_t(*index) >= records.size()) {
+      const auto parsed = ParseIndex(named.text, 999999999);
+      if (!parsed) return UsageError(L"uninstall: \"" + named.text + L"\" is no record index");
+      if (size_t(*parsed) >= records.size()) {
         WriteError(L"tavik-cli: uninstall: no record " + named.text + L" (there are " +
                    std::to_wstring(records.size()) + L"); nothing run\n");
         return kFailed;
       }
-      target.index = size_t(*index);
+      index = size_t(*parsed);
     } else {
       std::optional<size_t> found;
       for (bool hidden : {false, true})
@@ -86,18 +88,12 @@ int UninstallCommand(const std::vector<std::wstring>& args) {
                    L"\"; nothing run\n");
         return kFailed;
       }
-      target.index = *found;
+      index = *found;
     }
-    const TSoftInfo& record = *records[target.index];
-    const bool extension = record.IsToolbar && ContainsIgnoreCase(record.ToolbarFile, L"install.rdf");
-    if (quiet && !extension) {
-      target.command = QuietCommandOf(record);
-      if (target.command.empty())
-        return UsageError(L"uninstall: " + record.DisplayName +
-                          L" has no silent uninstall (no QuietUninstallString, not a Windows "
-                          L"Installer product); run it without --quiet; nothing run");
-    }
-    targets.push_back(std::move(target));
+    std::wstring refusal;
+    auto target = UninstallTargetOf(records, index, quiet, refusal);
+    if (!target) return UsageError(L"uninstall: " + refusal);
+    targets.push_back(std::move(*target));
   }
 
   const TCliUninstallRun run = RunUninstallTargets(records, targets, safeguards);

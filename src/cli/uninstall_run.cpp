@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "cli/console.h"
+#include "inventory/installer_evidence.h"
 #include "logs/log_blocks.h"
 #include "logs/uninstall_log.h"
 #include "sys/registry.h"
@@ -59,12 +60,25 @@ bool TCliUninstallRun::AllGone(size_t targets) const {
   return gone;
 }
 
-std::wstring QuietCommandOf(const TSoftInfo& record) {
-  const std::wstring quiet =
-      Trim(ReadRegString(record.RootKey, KeyPathOf(record), L"QuietUninstallString",
-                         record.Is64Bit));
-  if (!quiet.empty()) return quiet;
-  return MsiSilentUninstallCommand(UninstallCommandOf(record));
+std::optional<TCliUninstallTarget> UninstallTargetOf(const TSoftInfoList& records, size_t index,
+                                                     bool quiet, std::wstring& refusal) {
+  TCliUninstallTarget target;
+  target.index = index;
+  const TSoftInfo& record = *records[index];
+  const InstallerFacts facts = ReadInstallerFacts(record);
+  target.installer = facts.kind;
+  // A browser extension is removed by deleting its file: quiet as it is.
+  const bool extension = record.IsToolbar && ContainsIgnoreCase(record.ToolbarFile, L"install.rdf");
+  if (!quiet || extension) return target;
+  const QuietForm form = QuietFormOf(facts.QuietUninstallString, facts.kind, facts.evidence);
+  if (form.source == QuietSource::None) {
+    refusal = record.DisplayName + L" has no silent uninstall (" + form.refusal +
+              L", no QuietUninstallString); run it without --quiet; nothing run";
+    return std::nullopt;
+  }
+  target.command = form.command;
+  target.quiet = form.source;
+  return target;
 }
 
 TConsoleBreak::TConsoleBreak() { SetConsoleCtrlHandler(OnConsoleBreak, TRUE); }
@@ -90,6 +104,8 @@ TCliUninstallRun RunUninstallTargets(const TSoftInfoList& records,
     hooks.cancel = &g_cancel;
     TCliUninstallOutcome outcome;
     outcome.index = target.index;
+    outcome.installer = target.installer;
+    outcome.quiet = target.quiet;
     // Journaled before its uninstaller starts: its leftovers can be found if the run is cut off.
     const std::vector<long long> ids = TRemovalJournal(JournalPath()).Add({&record});
     outcome.journalId = ids.empty() ? 0 : ids.front();
@@ -146,6 +162,10 @@ void WriteUninstallRunJson(JsonWriter& out, const TCliUninstallRun& run) {
     out.String(StatusText(r.Status));
     out.Key("command");
     out.String(r.Command);
+    out.Key("installer");
+    out.String(InstallerKindId(outcome.installer));
+    out.Key("quiet");
+    out.String(QuietSourceId(outcome.quiet));
     out.Key("exitCode");
     if (r.Wait.ExitCodeKnown)
       out.Integer(int64_t(r.Wait.ExitCode));

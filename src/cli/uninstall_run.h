@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "inventory/installer_kind.h"
 #include "inventory/soft_info.h"
 #include "uninstall/registry_backup.h"
+#include "uninstall/quiet_form.h"
 #include "uninstall/restore_point.h"
 #include "uninstall/uninstall_program.h"
 
@@ -21,6 +23,8 @@ namespace tavik::cli {
 struct TCliUninstallTarget {
   size_t index = 0;      // the record's index
   std::wstring command;  // the silent form with --quiet; empty: the record's own command
+  InstallerKind installer = InstallerKind::Unknown;
+  QuietSource quiet = QuietSource::None;  // where `command` came from
 };
 
 struct TCliSafeguards {
@@ -33,6 +37,8 @@ struct TCliUninstallOutcome {
   size_t index = 0;
   bool entryGone = false;
   long long journalId = 0;  // its entry in the journal of removed programs; 0: none written
+  InstallerKind installer = InstallerKind::Unknown;
+  QuietSource quiet = QuietSource::None;
 };
 
 struct TCliUninstallRun {
@@ -46,8 +52,12 @@ struct TCliUninstallRun {
   bool AllGone(size_t targets) const;
 };
 
-// The silent uninstall command of a record; empty when it has none.
-std::wstring QuietCommandOf(const TSoftInfo& record);
+// The target of record `index`: its installer kind and, with `quiet`, its quiet form (the
+// entry's QuietUninstallString, else its kind's form). Without a quiet form the target is not
+// given and `refusal` says why, for the command named `command`: "NAME has no silent uninstall
+// (REASON, no QuietUninstallString); run it without --quiet; nothing run".
+std::optional<TCliUninstallTarget> UninstallTargetOf(const TSoftInfoList& records, size_t index,
+                                                     bool quiet, std::wstring& refusal);
 
 // Ctrl+C and Ctrl+Break set the flag that CancelRequested reads while the handler is on.
 class TConsoleBreak {

@@ -118,7 +118,28 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       OnWheel(wParam, lParam);
       return 0;
+    case WM_GETDLGCODE: {
+      // Enter on a selected row is the list's own (below), not the dialog keys' default button.
+      const LRESULT code = list_.CallOriginal(message, wParam, lParam);
+      const MSG* asked = reinterpret_cast<const MSG*>(lParam);
+      if (asked != nullptr && asked->message == WM_KEYDOWN && asked->wParam == VK_RETURN &&
+          SelectedRow() >= 0)
+        return code | DLGC_WANTMESSAGE;
+      return code;
+    }
     case WM_KEYDOWN: {
+      // Enter on a selected row does what a double click on it does.
+      if (wParam == VK_RETURN) {
+        const int row = SelectedRow();
+        if (row >= 0) {
+          TControlEvent event;
+          event.kind = TEvent::DblClick;
+          event.row = row;
+          event.x = event.y = -1;  // from the keyboard
+          Raise(event);
+        }
+        return 0;
+      }
       // Space checks or unchecks the focused row; the check state is the row source's.
       if (wParam == VK_SPACE && CheckBoxes()) {
         ToggleCheck(display_.RowAt(ListView_GetNextItem(list, -1, LVNI_FOCUSED)));
@@ -130,6 +151,7 @@ LRESULT TkvListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR:
       if (wParam == L' ' && CheckBoxes()) return 0;  // no search for a blank: it checked a row
+      if (wParam == L'\r') return 0;                  // Enter acted on its key press
       break;
     case kFollowScrollMessage:
       FollowListWithBars();

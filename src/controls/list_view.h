@@ -17,7 +17,8 @@
 //   RowsChanged, keeping the selection and an open editor on the same rows by their ids.
 // - The control raises its events to the window that holds it (control_event.h), under the name
 //   that window's component table gives Handle(): ColumnClick,
-//   SelectItem, DblClick, ContextPopup, RowCheck, CheckBoxClick, ButtonClick, LabelClick,
+//   SelectItem, DblClick (also Enter on a selected row: x and y -1), ContextPopup, RowCheck,
+//   CheckBoxClick, ButtonClick, LabelClick,
 //   IconLabelClick, StarCaptionClick, MouseWheel, DrawSortColumnIcon. Rows in events are the
 //   source's rows. Sorting is the owner's: it sorts its rows on ColumnClick; the control only
 //   keeps the sort column and direction for the marker.

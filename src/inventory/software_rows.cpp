@@ -33,11 +33,13 @@ std::wstring TSoftwareRows::RowSubItem(size_t row, int subItem) const {
 }
 
 void TSoftwareRows::SetRowImage(size_t row, int imageIndex) {
-  rows_.SetImageIndex(int(row), imageIndex);
+  if (rows_.SetImageIndex(int(row), imageIndex) && RowRefreshed) RowRefreshed(int(row));
 }
 
 void TSoftwareRows::SetRowSubItem(size_t row, int subItem, const std::wstring& text) {
-  if (subItem >= 1 && subItem <= kRowSubItemCount) rows_.SetText(int(row), subItem, text);
+  if (subItem >= 1 && subItem <= kRowSubItemCount && rows_.SetText(int(row), subItem, text) &&
+      RowRefreshed)
+    RowRefreshed(int(row));
 }
 
 void TSoftwareRows::SetRowFields(size_t row, int imageIndex,
@@ -48,7 +50,7 @@ void TSoftwareRows::SetRowFields(size_t row, int imageIndex,
   changed.image = imageIndex;
   for (int subItem = 1; subItem <= kLastRecordFieldSubItem; ++subItem)
     changed.texts[size_t(subItem)] = fields[size_t(subItem - 1)];
-  rows_.SetRow(int(row), std::move(changed));
+  if (rows_.SetRow(int(row), std::move(changed)) && RowRefreshed) RowRefreshed(int(row));
 }
 
 std::vector<size_t> TSoftwareRows::RowsOfRecord(size_t recordIndex) const {

@@ -36,6 +36,10 @@ class TSoftwareRows : public InventoryRowSink {
                     const std::array<std::wstring, kLastRecordFieldSubItem>& fields) override;
   std::vector<size_t> RowsOfRecord(size_t recordIndex) const override;
 
+  // Told the row after the inventory changed a shown row's fields or image in place (the analysis
+  // completing its record), so that whatever shows that row can show it anew.
+  std::function<void(int row)> RowRefreshed;
+
   // The row of a record; -1 when it is not shown.
   int RowOfRecord(size_t recordIndex) const;
   // The record of a row; nothing for a row that does not exist.

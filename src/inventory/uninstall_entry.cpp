@@ -22,9 +22,29 @@ bool IsSkippedEntry(std::wstring_view trimmedName, std::wstring_view uninstallSt
          AsciiLower(publisher).find(L"microsoft") != std::wstring::npos;
 }
 
+namespace {
+
+bool IsAsciiLetterOrDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// A knowledge-base number: "KB" at the start of a word, followed by a digit ("KB2918614").
+bool NamesKnowledgeBaseArticle(std::wstring_view upperName) {
+  for (size_t at = upperName.find(L"KB"); at != std::wstring_view::npos;
+       at = upperName.find(L"KB", at + 1)) {
+    const bool wordStart = at == 0 || !IsAsciiLetterOrDigit(upperName[at - 1]);
+    const bool number = at + 2 < upperName.size() && upperName[at + 2] >= L'0' &&
+                        upperName[at + 2] <= L'9';
+    if (wordStart && number) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsUpdateEntry(std::wstring_view name, std::wstring_view publisher) {
   std::wstring upperName = AsciiUpper(name);
-  if (upperName.find(L"KB") != std::wstring::npos) return true;
+  if (NamesKnowledgeBaseArticle(upperName)) return true;
   return upperName.find(L"SERVICE PACK") != std::wstring::npos &&
          AsciiUpper(publisher).find(L"MICROSOFT") != std::wstring::npos;
 }

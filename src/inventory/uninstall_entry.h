@@ -44,6 +44,8 @@ bool WantsCachedPackage(const UninstallEntryValues& values, std::wstring_view ke
 // Entries without name or command, and Microsoft's "regsvr32" registrations, are not programs.
 bool IsSkippedEntry(std::wstring_view trimmedName, std::wstring_view uninstallString,
                     std::wstring_view publisher);
+// An update of Windows or of a Microsoft program: a name with a knowledge-base number ("KB" at a
+// word's start followed by a digit, any case), or a Microsoft "Service Pack".
 bool IsUpdateEntry(std::wstring_view name, std::wstring_view publisher);
 
 // "yyyymmdd" -> the date; nothing for any other form or a date that does not exist.

@@ -4,6 +4,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/safeguards.cmake OPTIONAL)
 
 target_sources(tavik_rules PRIVATE
   src/uninstall/run_rules.cpp
+  src/uninstall/quiet_form.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
   tests/uninstall/run_rules_test.cpp

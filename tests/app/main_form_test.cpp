@@ -17,7 +17,9 @@
 
 #include "app/context_menu_hand_over.h"
 #include "app/main_form_ids.h"
+#include "controls/message_loop.h"
 #include "inventory/analysis_fixture.h"
+#include "inventory/inventory_rows.h"
 #include "leftovers/area_fixtures.h"
 #include "sys/folders.h"
 #include "sys/text.h"
@@ -75,7 +77,8 @@ class MainWindow : public ::testing::Test {
     small1020_.SetDword(L"EstimatedSize", 10445);   // 10.20 MB
     wide_.Set(L"HelpLink", L"https://example.com/wide-help")
         .Set(L"Publisher", L"Wide Tools")
-        .Set(L"DisplayVersion", L"6.4");
+        .Set(L"DisplayVersion", L"6.4")
+        .Set(L"Inno Setup: App Path", L"C:\\TavikMain Gone");
   }
 
   std::wstring Uninstaller(const std::wstring& name, double daysAgo) {
@@ -168,6 +171,37 @@ class MainWindow : public ::testing::Test {
     SendMessageW(edit, WM_CHAR, c, 1);
     SendMessageW(edit, WM_KEYUP, key, 0xC0000001);
     test::PumpMessagesFor(10);
+  }
+  // A windowless label's text, or "<none>".
+  std::wstring DecorationText(const wchar_t* name) const {
+    const Component* component = form_->Components().Find(name);
+    return component && component->decoration && component->decoration->visible
+               ? component->decoration->text
+               : L"<none>";
+  }
+  // The details' icon as it is painted.
+  std::vector<uint32_t> DetailsIcon() const {
+    const Component* component = form_->Components().Find(L"Image_Details_Icon");
+    if (!component || !component->decoration) return {};
+    const DibSection& picture = component->decoration->picture;
+    if (!picture || !picture.Pixels()) return {};
+    return std::vector<uint32_t>(picture.Pixels(),
+                                 picture.Pixels() + picture.Width() * picture.Height());
+  }
+  // A key pressed on the focused control and handled by the program's message loop, which
+  // hands keys to the dialog keys first.
+  void PressKey(WPARAM key) {
+    const HWND focus = GetFocus();
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < 200) {
+      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchLoopMessage(message);
+      else
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
   }
   void Shot(const std::wstring& name) {
     RedrawWindow(form_->Handle(), nullptr, nullptr,
@@ -334,18 +368,50 @@ TEST_F(MainWindow, DetailsOfTheSelectedProgram) {
   EXPECT_EQ(WindowText(help), L"https://example.com/wide-help");
   EXPECT_TRUE(underlined());
   EXPECT_TRUE(IsWindowVisible(help));
+  // Its entry holds Inno Setup's values.
+  EXPECT_EQ(DecorationText(L"Label_Details_InstallerCap"), L"Installer:");
+  EXPECT_EQ(DecorationText(L"Label_Details_Installer"), L"Inno Setup");
   Shot(L"details");
 
   form_->List().SelectRow(RowOf(L"Small1020"));
   test::PumpMessagesFor(30);
   EXPECT_EQ(WindowText(help), L"-");
   EXPECT_FALSE(underlined()) << "a missing help link is no link";
+  EXPECT_EQ(DecorationText(L"Label_Details_Installer"), L"Unknown");
   // No hand cursor over it.
   RECT bounds = {};
   GetWindowRect(help, &bounds);
   SetCursorPos(bounds.left + 2, bounds.top + 2);
   SendMessageW(form_->Handle(), WM_SETCURSOR, WPARAM(help), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+}
+
+// The analysis completes the selected program's row: the details show its new icon.
+TEST_F(MainWindow, DetailsFollowTheAnalysisOfTheSelectedRow) {
+  ProgramEntry iconic(L"TavikMain Iconic", L"TavikMain Iconic", L"C:\\TavikMain Gone\\i.exe");
+  iconic.Set(L"DisplayIcon", SystemFolder() + L"\\notepad.exe,0");
+  Open();
+  const TListRows& rows = form_->Rows().Rows();
+  const int giga = RowOf(L"Giga");
+  ASSERT_GE(giga, 0);
+  const int image = rows.ImageIndex(RowOf(L"Iconic"));
+  ASSERT_NE(image, rows.ImageIndex(giga)) << "the system program's icon was extracted";
+  form_->List().SelectRow(RowOf(L"Iconic"));
+  test::PumpMessagesFor(30);
+  const std::vector<uint32_t> withIcon = DetailsIcon();
+  form_->List().SelectRow(giga);
+  test::PumpMessagesFor(30);
+  ASSERT_NE(DetailsIcon(), withIcon);
+
+  // What the analysis hands over for a record whose icon it found.
+  const std::optional<size_t> record = form_->Rows().RecordOfRow(giga);
+  ASSERT_TRUE(record.has_value());
+  TSoftInfo completed = *form_->Inventory()->Records()[*record];
+  completed.ImageIndex = image;
+  RefreshRecordRows(form_->Rows(), *record, completed, {});
+  test::PumpMessagesFor(30);
+  EXPECT_EQ(DetailsIcon(), withIcon);
+  EXPECT_EQ(DecorationText(L"Label_Details_DisplayName"), L"TavikMain Giga");
 }
 
 TEST_F(MainWindow, UninstallHandsOverTheCheckedRowsInListOrder) {
@@ -407,6 +473,23 @@ TEST_F(MainWindow, UninstallHandsOverTheCheckedRowsInListOrder) {
   EXPECT_EQ(handedOver_[1].Items,
             (std::vector<std::wstring>{
                 form_->Rows().RowSubItem(size_t(RowOf(L"Wide64(x64)")), kRecordIndexSubItem)}));
+
+  // Enter on the selected row, through the program's message loop, does the same.
+  form_->List().SelectRow(RowOf(L"Giga"));
+  SetForegroundWindow(form_->Handle());
+  SetActiveWindow(form_->Handle());
+  SetFocus(list);
+  ASSERT_EQ(GetActiveWindow(), form_->Handle());
+  PressKey(VK_RETURN);
+  ASSERT_EQ(handedOver_.size(), 3u);
+  EXPECT_EQ(handedOver_[2].Items,
+            (std::vector<std::wstring>{
+                form_->Rows().RowSubItem(size_t(RowOf(L"Giga")), kRecordIndexSubItem)}));
+  // Without a selected row Enter does nothing.
+  form_->List().SelectRow(-1);
+  SetFocus(list);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(handedOver_.size(), 3u);
 }
 
 TEST_F(MainWindow, RemoveEntryDeletesTheEntryAndRefreshes) {

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """tavik-cli uninstall from a script: the NSIS and the MSI demo programs, put into the prefix by
-their real installers, removed in one quiet batch, each journaled before its uninstaller ran
-and scanned from the journal; a program without a silent form refused; an uninstaller that
-cannot be started reported and logged as not run.
+their real installers, removed in one quiet batch (an NSIS program with its own quiet value, one
+without, quiet through its installer kind, and a Windows Installer product), each journaled before
+its uninstaller ran and scanned from the journal; a program without a silent form refused, its
+kind named; an uninstaller that cannot be started reported and logged as not run.
+
+Prints the figure "quiet=Q/N": the installed programs removed quietly, out of those whose
+installer kind has a quiet form.
 
   uninstall_test.py --cli tavik-cli.exe --fixtures DIR --prefix WINEPREFIX --home HOME [-v ...]
 """
@@ -23,6 +27,8 @@ USER_UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SESSION_MANAGER_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 PENDING_VALUE = "PendingFileRenameOperations"
 LUMEN_KEY = UNINSTALL_KEY + r"\Lumen Notes"
+KESTREL_KEY = UNINSTALL_KEY + r"\Kestrel Clock"
+KESTREL_FOLDER = r"C:\Program Files (x86)\Kestrel Clock"
 CINDER_KEY = UNINSTALL_KEY + r"\{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}"
 
 
@@ -40,14 +46,15 @@ class UninstallCommandTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.pending_before = pending_operations()
-        for key in (LUMEN_KEY, CINDER_KEY):
+        for key in (LUMEN_KEY, KESTREL_KEY, CINDER_KEY):
             if key_exists(key):
                 raise RuntimeError(key + " is installed already: the prefix is not clean")
         lumen = wine(os.path.join(ARGS.fixtures, "lumen-notes-setup.exe"), "/S")
+        kestrel = wine(os.path.join(ARGS.fixtures, "kestrel-clock-setup.exe"), "/S")
         cinder = wine("msiexec", "/i", windows_path(os.path.join(ARGS.fixtures,
                                                                  "cinder-ledger.msi")), "/qn")
-        if lumen.returncode or cinder.returncode or not key_exists(LUMEN_KEY) \
-                or not key_exists(CINDER_KEY):
+        if lumen.returncode or kestrel.returncode or cinder.returncode \
+                or not all(key_exists(k) for k in (LUMEN_KEY, KESTREL_KEY, CINDER_KEY)):
             raise RuntimeError("the demo programs were not installed")
 
     @classmethod
@@ -57,6 +64,8 @@ class UninstallCommandTest(unittest.TestCase):
             wine("msiexec", "/x", "{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84}", "/qn")
         if key_exists(LUMEN_KEY):
             wine(os.path.join(drive_c(), "Program Files (x86)", "Lumen Notes", "uninst.exe"), "/S")
+        if key_exists(KESTREL_KEY):
+            wine(os.path.join(drive_c(), "Program Files (x86)", "Kestrel Clock", "uninst.exe"), "/S")
         wine("reg", "delete", USER_UNINSTALL_KEY + r"\TavikCli Loud", "/f")
         wine("reg", "delete", USER_UNINSTALL_KEY + r"\TavikCli Missing", "/f")
 
@@ -65,22 +74,36 @@ class UninstallCommandTest(unittest.TestCase):
         wine("reg", "add", USER_UNINSTALL_KEY + "\\" + key, "/v", "UninstallString", "/d",
              command, "/f")
 
+    def test_0_the_list_names_each_programs_installer(self):
+        result = cli("list", "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        kinds = {r["DisplayName"]: r["installer"] for r in json.loads(result.stdout.decode("utf-8"))}
+        self.assertEqual(kinds.get("Lumen Notes"), "nsis")
+        self.assertEqual(kinds.get("Kestrel Clock"), "nsis")
+        self.assertEqual(kinds.get("Cinder Ledger"), "msi")
+        # Kestrel Clock's entry has no quiet value: only its file says NSIS.
+        self.assertIsNone(wine_prefix.reg_values(KESTREL_KEY, "QuietUninstallString"))
+
     def test_1_refuses_a_program_without_a_silent_form(self):
         self.add_entry("TavikCli Loud", "TavikCli Loud Tool", r'"C:\TavikCli\loud.exe"')
         lines_before = len(log_lines())
         result = cli("uninstall", "--name", "Lumen Notes", "--name", "TavikCli Loud Tool",
                      "--quiet", "--json")
         self.assertEqual(result.returncode, 2, result.stderr)
-        self.assertIn(b"TavikCli Loud Tool has no silent uninstall", result.stderr)
+        self.assertIn(b"TavikCli Loud Tool has no silent uninstall (unknown installer", result.stderr)
         self.assertTrue(key_exists(LUMEN_KEY), "nothing may run when one program is refused")
         self.assertEqual(len(log_lines()), lines_before)
 
     def test_2_quiet_batch_of_an_nsis_and_an_msi_program(self):
         lines_before = log_lines()
-        result = cli("uninstall", "--name", "Lumen Notes", "--name", "Cinder Ledger", "--quiet",
-                     "--json")
-        self.assertEqual(result.returncode, 0, result.stderr)
+        result = cli("uninstall", "--name", "Lumen Notes", "--name", "Kestrel Clock",
+                     "--name", "Cinder Ledger", "--quiet", "--json")
         report = json.loads(result.stdout.decode("utf-8"))
+        programs = report["programs"]
+        removed = [p for p in programs if p["quiet"] != "none" and p["exitCode"] == 0
+                   and p["entryGone"]]
+        print("quiet=%d/%d" % (len(removed), len(programs)))
+        self.assertEqual(result.returncode, 0, result.stderr)
         # Wine has no System Restore; the backup is real.
         self.assertEqual(report["restorePoint"], "failed")
         self.assertTrue(report["backup"]["made"], report["backup"])
@@ -88,23 +111,32 @@ class UninstallCommandTest(unittest.TestCase):
         self.assertTrue(re.search(r"\\RegBackup\\\d{4}-\d\d-\d\d \d\d-\d\d-\d\d", folder), folder)
         self.assertFalse(report["cancelled"])
         self.assertTrue(report["logged"])
-        programs = report["programs"]
-        self.assertEqual([p["name"] for p in programs], ["Lumen Notes", "Cinder Ledger"])
-        lumen, cinder = programs
-        # The NSIS uninstaller's silent switch comes from QuietUninstallString or, without one,
-        # the refusal above would have happened: the demo's installer writes it.
-        self.assertEqual(lumen["status"], "ran")
+        self.assertEqual([p["name"] for p in programs], ["Lumen Notes", "Kestrel Clock",
+                                                         "Cinder Ledger"])
+        lumen, kestrel, cinder = programs
+        # Lumen Notes' installer wrote a quiet value; Kestrel Clock's did not, and its NSIS
+        # uninstaller takes /S; the Windows Installer product is removed by its product code.
+        self.assertEqual((lumen["installer"], lumen["quiet"]), ("nsis", "entry"))
         self.assertIn("/S", lumen["command"])
+        self.assertEqual((kestrel["installer"], kestrel["quiet"]), ("nsis", "kind"))
+        self.assertEqual(kestrel["command"].lower(),
+                         ('"' + KESTREL_FOLDER + r'\uninst.exe" /S').lower())
+        self.assertEqual((cinder["installer"], cinder["quiet"]), ("msi", "kind"))
         self.assertEqual(cinder["command"],
                          "MsiExec.exe /X{6B1D3F4A-8C27-4E59-9A0B-3C5D7E2F1A84} /qn /norestart")
         for program in programs:
+            self.assertEqual(program["status"], "ran")
             self.assertEqual(program["exitCode"], 0, program)
             self.assertTrue(program["entryGone"], program)
             self.assertGreaterEqual(program["waitedMs"], 0)
-        self.assertFalse(key_exists(LUMEN_KEY))
-        self.assertFalse(key_exists(CINDER_KEY))
-        self.assertFalse(os.path.exists(os.path.join(drive_c(), "Program Files (x86)",
-                                                     "Lumen Notes", "lumen-notes.exe")))
+        # The NSIS uninstaller copies itself away and exits at once: the entry was gone when the
+        # wait ended, so the wait followed the copy.
+        self.assertEqual(len(removed), 3)
+        for key in (LUMEN_KEY, KESTREL_KEY, CINDER_KEY):
+            self.assertFalse(key_exists(key), key)
+        for folder, exe in (("Lumen Notes", "lumen-notes.exe"), ("Kestrel Clock", "kestrel-clock.exe")):
+            self.assertFalse(os.path.exists(os.path.join(drive_c(), "Program Files (x86)", folder,
+                                                         exe)), folder)
         lines = log_lines()
         # The old text's last line break left an empty string at its end, where the run's
         # first line now is.
@@ -113,8 +145,8 @@ class UninstallCommandTest(unittest.TestCase):
             kept -= 1
         added = lines[kept:] if lines_before else lines[7:]
         blocks = [line for line in added if line.startswith("[")]
-        self.assertEqual(blocks, ["[Lumen Notes]", "[Cinder Ledger]"])
-        self.assertEqual(added.count("Operation:Standard Uninstall"), 2)
+        self.assertEqual(blocks, ["[Lumen Notes]", "[Kestrel Clock]", "[Cinder Ledger]"])
+        self.assertEqual(added.count("Operation:Standard Uninstall"), 3)
 
     def test_3_an_uninstaller_that_cannot_be_started(self):
         self.add_entry("TavikCli Missing", "TavikCli Missing Tool",

@@ -36,9 +36,10 @@ class Fixture:
     """One demo program: its installer file, where its entry lives, and the values its installer
     source declares (None: the installer writes no such value)."""
 
-    def __init__(self, name, setup, key, view64, folder, exe, silent, declared):
+    def __init__(self, name, setup, key, view64, folder, exe, silent, declared, installer):
         self.name, self.setup, self.key, self.view64 = name, setup, key, view64
         self.folder, self.exe, self.silent, self.declared = folder, exe, silent, declared
+        self.installer = installer  # the installer kind that list --json names
 
     @property
     def is_msi(self):
@@ -57,6 +58,7 @@ def nsis_values(folder, exe, version, publisher, help_link, about, update, readm
 
 LUMEN = r"C:\Program Files (x86)\Lumen Notes"
 ORBIT = r"C:\Program Files\Orbit Sketch"
+KESTREL = r"C:\Program Files (x86)\Kestrel Clock"
 CINDER = r"C:\Program Files (x86)\Cinder Ledger"
 FIXTURES = [
     Fixture("Lumen Notes", "lumen-notes-setup.exe", "Lumen Notes", False, LUMEN,
@@ -64,11 +66,16 @@ FIXTURES = [
             nsis_values(LUMEN, "lumen-notes.exe", "2.4.1", "Brightfold Software",
                         "https://help.brightfold.example/lumen-notes",
                         "https://brightfold.example/lumen-notes",
-                        "https://brightfold.example/lumen-notes/updates", readme=True)),
+                        "https://brightfold.example/lumen-notes/updates", readme=True), "nsis"),
     Fixture("Orbit Sketch", "orbit-sketch-setup.exe", "Orbit Sketch", True, ORBIT,
             "orbit-sketch.exe", "/S",
             nsis_values(ORBIT, "orbit-sketch.exe", "0.9.3", "Quillwork Labs", None,
-                        "https://quillwork.example/orbit-sketch", None, readme=False)),
+                        "https://quillwork.example/orbit-sketch", None, readme=False), "nsis"),
+    # No QuietUninstallString: only its uninstaller's file says NSIS.
+    Fixture("Kestrel Clock", "kestrel-clock-setup.exe", "Kestrel Clock", False, KESTREL,
+            "kestrel-clock.exe", "/S",
+            nsis_values(KESTREL, "kestrel-clock.exe", "1.0.2", "Talonworks", None, None, None,
+                        readme=False), "nsis"),
     # msiexec writes this entry itself, from the package's properties.
     Fixture("Cinder Ledger", "cinder-ledger.msi", MSI_PRODUCT_CODE, False, CINDER,
             "cinder-ledger.exe", "/qn", {
@@ -78,7 +85,7 @@ FIXTURES = [
                 "URLUpdateInfo": "https://emberline.example/ledger/updates",
                 "InstallLocation": CINDER + "\\", "Readme": CINDER + r"\readme.txt",
                 "UninstallString": "MsiExec.exe /X" + MSI_PRODUCT_CODE,
-            }),
+            }, "msi"),
 ]
 
 # The record's text fields that show the uninstall entry's value of the same name, and what each
@@ -296,6 +303,7 @@ class InstalledDemoProgramsTest(unittest.TestCase):
                 self.assertIs(record["Is64Bit"], fixture.view64)
                 for flag in ("Hidden", "IsUpdate", "IsToolbar", "IsSystemComponent"):
                     self.assertIs(record[flag], False, flag)
+                self.assertEqual(record["installer"], fixture.installer)
 
     def test_table_shows_each_program_in_its_view(self):
         self.assertEqual(self.table.returncode, 0, self.table.stderr)

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "inventory/installer_kind.h"
 #include "inventory/path_variables.h"
 #include "inventory/uninstall_entry.h"
 #include "sys/text.h"
+#include "uninstall/quiet_form.h"
 
 namespace {
 
@@ -43,5 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   tavik::IsSkippedEntry(tavik::Trim(text), text, text);
   tavik::IsUpdateEntry(text, text);
+
+  // The same text as every value of an entry: a quiet form quotes the uninstaller's path, so a
+  // value can never add a quote of its own to the command.
+  tavik::InstallerEvidence evidence;
+  evidence.KeyName = evidence.UninstallString = evidence.UninstallerFile = text;
+  evidence.BundleCachePath = text;
+  evidence.NsisUninstaller = evidence.InnoDataBeside = size % 2 == 0;
+  evidence.WindowsInstaller = size % 3 == 0;
+  const tavik::InstallerKind kind = tavik::RecogniseInstaller(evidence);
+  const tavik::QuietForm form = tavik::QuietFormOf(L"", kind, evidence);
+  if (form.source == tavik::QuietSource::Kind && kind != tavik::InstallerKind::WindowsInstaller &&
+      kind != tavik::InstallerKind::InstallShield) {
+    Check(form.command.size() > 2 && form.command[0] == L'"');
+    Check(kind == tavik::InstallerKind::WixBurn ||
+          form.command.find(L'"', 1) == 1 + tavik::Trim(text).size());
+  }
   return 0;
 }

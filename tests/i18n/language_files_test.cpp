@@ -165,6 +165,8 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
       {L"UninstallForm_Main", L"M_SoftwareFormat", L"Software Name (Total:%d)"},
       {L"UninstallForm_Main", L"M_OneItem", L"1 Item"},
       {L"UninstallForm_Main", L"M_Items", L"%d Items"},
+      {L"UninstallForm_Main", L"M_InstallerUnknown", L"Unknown"},
+      {L"UninstallForm_Main", L"M_InstallerStore", L"Store or launcher"},
       {L"Uninstalling_Form", L"M_NoLeftFind", L"No left items found."},
       {L"Uninstalling_Form", L"M_CreateRestorePoint", L"Creating System Restore Point"},
       {L"Uninstalling_Form", L"M_CreateRegBackup", L"Creating a full registry backup"},

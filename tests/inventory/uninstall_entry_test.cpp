@@ -12,8 +12,15 @@ TEST(UninstallEntry, UpdatesByName) {
       {L"Security Update for Windows (KB2918614)", L"Microsoft Corporation", true},
       {L"Hotfix kb123", L"", true},
       {L"Hotfix Kb123", L"Someone", true},
-      // Any name with the two letters side by side counts, not only knowledge-base numbers.
-      {L"Skb Notes", L"Tavik", true},
+      {L"Update for Microsoft Office 2010 (KB2553347) 32-Bit Edition", L"Microsoft", true},
+      {L"KB4023057", L"", true},
+      // Only a knowledge-base number counts: "KB" at a word's start followed by a digit.
+      {L"Skb Notes", L"Tavik", false},
+      {L"QuickBooks", L"Intuit", false},
+      {L"SketchBook", L"Autodesk", false},
+      {L"KBase Reader", L"Tavik", false},
+      {L"Sound KB", L"Tavik", false},
+      {L"ABKB123 Tool", L"Tavik", false},
       {L"Keyboard Mapper", L"Tavik", false},
       {L"Windows XP Service Pack 3", L"Microsoft Corporation", true},
       {L"Windows XP service pack 3", L"MICROSOFT", true},
