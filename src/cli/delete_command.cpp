@@ -9,6 +9,7 @@
 // and folders. Prints each item's outcome and a count of each; exit code 1 when any item failed
 // (or Ctrl+C stopped the deletion), 0 otherwise, also when the gate refused some.
 #include <windows.h>
+#include <objbase.h>
 
 #include <atomic>
 #include <memory>
@@ -221,7 +222,10 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
   TDeletionHooks hooks;
   hooks.Undo = &undo;
   hooks.Cancel = &g_cancel;
+  // The gate resolves shortcuts through the shell where their bytes name no full path.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
+  if (SUCCEEDED(com)) CoUninitialize();
   SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
   const bool cancelled = g_cancel.load();
 

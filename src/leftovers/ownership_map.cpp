@@ -4,9 +4,11 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "inventory/program_attributes.h"
 #include "inventory/program_file_text.h"
+#include "leftovers/key_listing.h"
 #include "leftovers/safety_gate.h"
 #include "leftovers/safety_rules.h"
 #include "leftovers/scan_rules.h"
@@ -15,6 +17,7 @@
 #include "sys/key_values.h"
 #include "sys/path_form.h"
 #include "sys/registry.h"
+#include "sys/registry_text.h"
 #include "sys/shortcut.h"
 #include "sys/text.h"
 #include "sys/wow64.h"
@@ -47,6 +50,7 @@ TOwnershipMap::TOwnershipMap() {
   QueryPerformanceCounter(&start);
   AddSystemClaims();
   AddPrograms();
+  AddComponentClaims();
   AddLooseClaims();
   QueryPerformanceCounter(&end);
   buildMilliseconds_ = double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
@@ -219,6 +223,48 @@ void TOwnershipMap::AddProgramClaims(uint32_t number, const TProgram& program,
       if (vendor && name != program.publisher)
         claims_.Add(ChildPath(ChildPath(base, program.publisher), name).key, TOwnerKind::Program,
                     number);
+    }
+  }
+}
+
+void TOwnershipMap::AddComponentClaims() {
+  // The installed products by their packed codes.
+  std::unordered_map<std::wstring, uint32_t> products;
+  for (uint32_t i = 0; i < programs_.size(); ++i) {
+    const std::wstring packed = PackedProductCode(programs_[i].keyName);
+    if (!packed.empty()) products.emplace(AsciiUpper(packed), i + 1);
+  }
+  if (products.empty()) return;
+  // The installer keeps its machine data in the 64-bit view of a 64-bit system.
+  UniqueKey userData = OpenRegKey(
+      HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData",
+      IsWow64(), KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+  if (!userData) return;
+  std::vector<std::wstring> users;
+  EnumerateSubkeyNames(userData.get(), users);
+  for (const std::wstring& user : users) {
+    UniqueKey components;
+    if (RegOpenKeyExW(userData.get(), (user + L"\\Components").c_str(), 0,
+                      KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | ViewFlag(IsWow64()),
+                      components.put()) != ERROR_SUCCESS)
+      continue;
+    std::vector<std::wstring> names;
+    EnumerateSubkeyNames(components.get(), names);
+    for (const std::wstring& name : names) {
+      UniqueKey component;
+      if (RegOpenKeyExW(components.get(), name.c_str(), 0, KEY_QUERY_VALUE | ViewFlag(IsWow64()),
+                        component.put()) != ERROR_SUCCESS)
+        continue;
+      for (const ValueEntry& value : ValueEntries(component.get())) {
+        const auto product = products.find(AsciiUpper(value.Name));
+        if (product == products.end()) continue;
+        // A key path in the registry ("01:\\...") names no folder.
+        const std::wstring& path = value.Text;
+        if (path.size() < 3 || path[1] != L':' || path[2] != L'\\') continue;
+        const std::wstring folder = path.back() == L'\\' ? path : FolderOfFile(path);
+        const std::wstring key = FolderKeyOf(folder);
+        if (IsEvidenceFolder(key)) claims_.Add(key, TOwnerKind::Program, product->second);
+      }
     }
   }
 }

@@ -9,7 +9,9 @@
 //
 // Claims of each installed program (every uninstall entry of both roots and both views): the
 // folder of its InstallLocation and of the programs its UninstallString, QuietUninstallString and
-// DisplayIcon name (each unless it is a system folder itself or lies in the Windows folder); its
+// DisplayIcon name (each unless it is a system folder itself or lies in the Windows folder); the
+// folders of the Windows Installer components it holds (a component several products hold is
+// claimed by each of them); its
 // names' folders in the application data (roaming, local, local "Programs"), ProgramData and both
 // start menus ("<base>\<name>", "<base>\<vendor>\<name>"); its vendor's folders there and in both
 // Program Files folders when no other program has that vendor. Loose claims: the folders of the
@@ -82,6 +84,7 @@ class TOwnershipMap {
   void AddProgramClaims(uint32_t number, const TProgram& program,
                         const std::vector<std::wstring>& commands, const std::wstring& location);
   void AddLooseClaims();
+  void AddComponentClaims();
   void AddFolderClaim(const std::wstring& folder, TOwnerKind kind, uint32_t owner, bool loose);
   // A program file's folder as evidence: not in the Windows folder, not a system folder itself.
   bool IsEvidenceFolder(const std::wstring& key) const;

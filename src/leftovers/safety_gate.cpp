@@ -334,8 +334,9 @@ TGateVerdict TSafetyGate::JudgeOwnership(const TCanonicalPath& path, bool folder
 
 bool TSafetyGate::IsOwnShortcut(const std::wstring& path) const {
   if (!EndsWithIgnoreCase(path, L".lnk")) return false;
-  const std::wstring target = ShortcutTarget(path);
-  if (target.empty()) return false;
+  // The target as the file's bytes give it, else as the shell resolves it.
+  std::wstring target = ShortcutTarget(path);
+  if (!CanonicalPathOf(ExpandedEnvironmentText(target))) target = ResolveShortcut(path);
   const TCanonicalPath& place = Door(ExpandedEnvironmentText(target));
   if (!place) return false;
   const TClaim* nearest = NearestOwner(place.key, map_->Claims(), own_, same_);
@@ -583,9 +584,15 @@ TGateVerdict TSafetyGate::CheckFileType(uint32_t root, const std::wstring& keyPa
     }
   }
   const uint32_t classRoot = root == kCurrentUserCode ? kCurrentUserCode : kClassesRootCode;
-  for (const std::wstring& progId : progIds)
+  const std::wstring base = classRoot == kCurrentUserCode ? L"Software\\Classes\\" : L"";
+  for (const std::wstring& progId : progIds) {
+    // A class that is gone (deleted before its file type, or never there) opens nothing of
+    // anyone's.
+    if (!IsWindowsClass(progId) && !OpenRegKey(RootHandle(classRoot), base + progId, view64))
+      continue;
     if (!IsOwnClass(classRoot, progId, view64))
       return Keep(TGateVerdict::Kind::Shared, TKeepReason::Shared, progId);
+  }
   return {};
 }
 

@@ -304,17 +304,19 @@ class LeftoverGateTest(unittest.TestCase):
 
     def test_installed_case_offers_only_the_programs_own(self):
         notes_key = (HKLM, r"software\prismfold labs\gate notes", "installpath")
+        # The vendor's key named like the program is the program's whole.
+        notes_vendor_key = (HKLM, r"software\prismfold labs\gate notes")
         verb = CLASSES.lower() + r"\txtfile\shell\gatenotes"
         page = CLASSES.lower() + r"\gatenotes.page"
         registry = {
-            (HKLM, CURRENT_VERSION.lower() + r"\run", "gatenotes"), notes_key,
+            (HKLM, CURRENT_VERSION.lower() + r"\run", "gatenotes"), notes_key, notes_vendor_key,
             (HKLM, verb), (HKLM, verb + r"\command"), (HKLM, verb + r"\command", ""),
             # The shared class gives only its verb; its file type is not offered.
             (HKLM, CLASSES.lower() + r"\gatenotes.document\shell\open"),
             (HKLM, CLASSES.lower() + r"\gatenotes.document\shell\open\command"),
             (HKLM, CLASSES.lower() + r"\gatenotes.document\shell\open\command", ""),
+            # Offered once, at its real place (not again through the classes root).
             (HKLM, CLASSES.lower() + r"\.gatepage"), (HKLM, CLASSES.lower() + r"\.gatepage", ""),
-            (HKCR, ".gatepage"), (HKCR, ".gatepage", ""),
             (HKLM, page), (HKLM, page + r"\defaulticon"), (HKLM, page + r"\defaulticon", ""),
             (HKLM, page + r"\shell"), (HKLM, page + r"\shell\open"),
             (HKLM, page + r"\shell\open\command"), (HKLM, page + r"\shell\open\command", ""),
@@ -323,7 +325,9 @@ class LeftoverGateTest(unittest.TestCase):
         # the start menu's "Prismfold Labs" deeper down (below Microsoft); in the vendor's folder
         # only the program's own, never Prismfold Helper's.
         files = {NOTES, NOTES + r"\notes.dat",
+                 self.appdata + r"\Prismfold Labs\Gate Notes",
                  self.appdata + r"\Prismfold Labs\Gate Notes\notes.ini",
+                 self.programs + r"\Prismfold Labs\Gate Notes",
                  self.programs + r"\Prismfold Labs\Gate Notes\Gate Notes.lnk"}
         self.assert_offered(0, registry, files)
 
@@ -383,7 +387,8 @@ class LeftoverGateTest(unittest.TestCase):
         code, result = self.deletions[0]
         self.assertEqual(code, 0, result)
         self.assertEqual(result["failed"], 0)
-        self.assertEqual(result["refused"], 0)
+        self.assertEqual(result["refused"], 0,
+                         [i for i in result["items"] if i["outcome"] == "refused"])
         # A link is removed as a link or not at all: Wine cannot remove one without following it,
         # so there the link and the folder holding it stay, and say so.
         for index in (7, 8):

@@ -316,10 +316,9 @@ def normal(root, key, value=None):
 
 
 def classes_pair(expected, path, tree, twin=True):
-    """A class key under HKLM\\SOFTWARE\\Classes and (twin) the same under HKEY_CLASSES_ROOT."""
+    """A class key under HKLM\\SOFTWARE\\Classes. The same key seen under HKEY_CLASSES_ROOT (its
+    twin) is offered once, at its real place: `twin` says only whether the scan reaches it twice."""
     expected.tree(HKLM, "SOFTWARE\\Classes\\" + path, tree)
-    if twin:
-        expected.tree(HKCR, path, tree)
 
 
 def tessellate_expected(appdata, installed=False):
@@ -352,10 +351,13 @@ def tessellate_expected(appdata, installed=False):
           "DisplayName", "Description", any_values=True)
     e.value(HKLM, FIREWALL + r"\StandardProfile\AuthorizedApplications\List", TESSELLATE_EXE)
     e.value(HKLM, CURRENT_VERSION + r"\Run", "Tessellate Studio")
-    e.value(HKLM, "SOFTWARE\\" + VENDOR + r"\Tessellate Studio", "InstallPath")
-    # Files: the install folder (gone, still listed), the user's application data below the
-    # publisher's folder (its contents, not the folder), the desktop shortcut to the program.
+    # The vendor's key named like the program, whole (the vendor has another program here).
+    e.key(HKLM, "SOFTWARE\\" + VENDOR + r"\Tessellate Studio", "InstallPath", "Language",
+          "Version")
+    # Files: the install folder (gone, still listed), the program's folder in the user's
+    # application data below the publisher's, the desktop shortcut to the program.
     e.file(TESSELLATE.lower() + "\\")
+    e.file(appdata + "\\" + VENDOR + r"\Tessellate Studio" + "\\")
     e.file(appdata + "\\" + VENDOR + r"\Tessellate Studio\settings.ini")
     e.file(COMMON_DESKTOP + r"\Tessellate Studio.lnk")
     if installed:
@@ -364,9 +366,11 @@ def tessellate_expected(appdata, installed=False):
         e.value(HKLM, FIREWALL + r"\FirewallRules", "TessellateStudio-In-TCP")
         for name in ("tessellate.exe", "tessellate-thumbnailer.dll", "uninst.exe"):
             e.file(TESSELLATE + "\\" + name)
+        e.file(COMMON_APPDATA + "\\" + VENDOR + r"\Tessellate Studio" + "\\")
         e.file(COMMON_APPDATA + "\\" + VENDOR + r"\Tessellate Studio\cache" + "\\")
         e.file(COMMON_APPDATA + "\\" + VENDOR + r"\Tessellate Studio\cache\index.dat")
         # The start-menu folder has no publisher's folder above it: found by its name.
+        e.file(COMMON_PROGRAMS + r"\Tessellate Studio" + "\\")
         e.file(COMMON_PROGRAMS + r"\Tessellate Studio\Tessellate Studio.lnk")
         e.file(COMMON_PROGRAMS + r"\Tessellate Studio\Uninstall.lnk")
     return e
@@ -384,12 +388,25 @@ def quillmark_expected_after(appdata):
     installer's own registrations are gone with the uninstall key the installer search starts
     from; the first run's settings and files and the Permanent component's file stay."""
     e = Expected()
-    e.value(HKCU, "Software\\" + QUILLMARK_VENDOR + r"\Quillmark Draft", "LastTemplate")
+    quillmark_vendor_expected(e, appdata, installed=False)
     folder = QUILLMARK.lower() + "\\"
     for path in ("", "quillmark.log", "Dictionaries\\", r"Dictionaries\quill-en.dic"):
         e.file(folder + path)
-    e.file(appdata + "\\" + QUILLMARK_VENDOR + r"\Quillmark Draft\recent.lst")
     return e
+
+
+def quillmark_vendor_expected(e, appdata, installed):
+    """Quillmark Draft is its vendor's only program: the vendor's keys (the user's and, while
+    installed, the machine's) and its folder in the application data are the program's whole."""
+    vendor = "Software\\" + QUILLMARK_VENDOR
+    e.key(HKCU, vendor)
+    e.key(HKCU, vendor + r"\Quillmark Draft", "LastTemplate", "Launches", "Theme")
+    if installed:
+        e.key(HKLM, vendor)
+        e.key(HKLM, vendor + r"\Quillmark Draft", "InstallDir", "Version")
+    e.file(appdata + "\\" + QUILLMARK_VENDOR + "\\")
+    e.file(appdata + "\\" + QUILLMARK_VENDOR + r"\Quillmark Draft" + "\\")
+    e.file(appdata + "\\" + QUILLMARK_VENDOR + r"\Quillmark Draft\recent.lst")
 
 
 def quillmark_expected_installed(appdata):
@@ -422,14 +439,12 @@ def quillmark_expected_installed(appdata):
     classes_pair(e, r"Installer\Products" + "\\" + QUILLMARK_PACKED, product)
     classes_pair(e, r"Installer\UpgradeCodes" + "\\" + QUILLMARK_UPGRADE_PACKED,
                  {"values": [QUILLMARK_PACKED]})
-    e.value(HKLM, "SOFTWARE\\" + QUILLMARK_VENDOR + r"\Quillmark Draft", "InstallDir")
-    e.value(HKCU, "Software\\" + QUILLMARK_VENDOR + r"\Quillmark Draft", "LastTemplate")
+    quillmark_vendor_expected(e, appdata, installed=True)
     folder = QUILLMARK.lower() + "\\"
     for path in ("", "quillmark.exe", "readme.txt", "quillmark.log", "Templates\\",
                  r"Templates\letter.qmt", "Plugins\\", "Dictionaries\\",
                  r"Dictionaries\quill-en.dic"):
         e.file(folder + path)
-    e.file(appdata + "\\" + QUILLMARK_VENDOR + r"\Quillmark Draft\recent.lst")
     return e
 
 

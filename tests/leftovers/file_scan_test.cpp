@@ -364,10 +364,10 @@ TEST(FileScan, LinksAreListedNotWalked) {
 
   FileRun run(Record(base + L"\\program"));
   run.scan.ScanFiles(L"");
-  const std::wstring root = AsciiLower(base) + L"\\program\\";
+  const std::wstring root = base + L"\\program\\";
   std::vector<std::wstring> seen = FileTexts(run.files);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen[0], Folder(root));
+  EXPECT_EQ(seen[0], Folder(base + L"\\program"));
   std::vector<std::wstring> contents = {File(root + L"a.txt", 1), Folder(root + L"sub"),
                                         File(root + L"sub\\b.txt", 1), Folder(root + L"sub\\loop"),
                                         Folder(root + L"out")};
