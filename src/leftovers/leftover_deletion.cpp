@@ -7,7 +7,9 @@
 
 #include "leftovers/safety_gate.h"
 #include "leftovers/scan_rules.h"
+#include "sys/canonical_path.h"
 #include "sys/file_ops.h"
+#include "sys/held_path.h"
 #include "sys/registry.h"
 
 namespace tavik {
@@ -154,6 +156,7 @@ TDeletionResult MoveAway(const TDeletionItem& item, TUndoRun& undo) {
     case TKeepResult::Outcome::Kept: return Outcome(TDeletionOutcome::Deleted);
     case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
     case TKeepResult::Outcome::InUse:
+      // A copy is in the quarantine; the file itself goes at the next start.
       if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
         return Outcome(TDeletionOutcome::ScheduledAtRestart, kept.error, ErrorText(kept.error));
       undo.Settle(kept.entry, TUndoItem::State::NotDeleted);
@@ -176,15 +179,26 @@ TDeletionResult DeleteFileItem(const TDeletionItem& item, TUndoRun* undo) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     return Outcome(TDeletionOutcome::Refused, 0, L"a folder, not a file");
   if (undo != nullptr) return MoveAway(item, *undo);
-  if (attributes & FILE_ATTRIBUTE_READONLY)
-    SetFileAttributesW(item.Path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-  if (DeleteFileW(item.Path.c_str())) return Outcome(TDeletionOutcome::Deleted);
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-    return Outcome(TDeletionOutcome::AlreadyGone);
-  // In use (or otherwise held): the system deletes it at the next start.
-  if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
-    return Outcome(TDeletionOutcome::ScheduledAtRestart, error, ErrorText(error));
+  // Deleted through a handle of the judged file itself, never through a link.
+  THeldPath held;
+  const THoldResult hold = HoldPath(item.Path, DELETE, held);
+  switch (hold.outcome) {
+    case THoldOutcome::Held: break;
+    case THoldOutcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
+    case THoldOutcome::Link: return Outcome(TDeletionOutcome::Refused, 0, L"a link to another place");
+    case THoldOutcome::InUse:
+      // In use (or otherwise held): the system deletes it at the next start.
+      if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
+        return Outcome(TDeletionOutcome::ScheduledAtRestart, hold.error, ErrorText(hold.error));
+      return FailedWith(hold.error);
+    case THoldOutcome::Failed: return FailedWith(hold.error);
+  }
+  if (held.attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(item.Path.c_str(), held.attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  DWORD error = 0;
+  if (DeleteHeld(held, error)) return Outcome(TDeletionOutcome::Deleted);
+  if (held.attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(item.Path.c_str(), held.attributes);
   return FailedWith(error);
 }
 
@@ -229,6 +243,10 @@ TGateVerdict Ask(const TSafetyGate& gate, const TDeletionItem& item) {
   return {TGateVerdict::Kind::BadPath, L"an unknown kind of item"};
 }
 
+// The path the gate judges and the deletion acts on: the door's form of the given one (full,
+// long, "." and ".." resolved, nothing expanded); empty when it does not pass the door.
+std::wstring JudgedPath(const std::wstring& given) { return CanonicalPathOf(given).path; }
+
 TDeletionResult DeleteOne(const TDeletionItem& item, TUndoRun* undo) {
   switch (item.kind) {
     case Kind::RegistryKey: return DeleteKeyItem(item, undo);
@@ -271,9 +289,21 @@ bool IsGone(TDeletionOutcome outcome) {
          outcome == TDeletionOutcome::ScheduledAtRestart;
 }
 
-std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& items,
+std::vector<TDeletionResult> DeleteLeftovers(std::vector<TDeletionItem>& items,
                                              const TDeletionHooks& hooks) {
   std::vector<TDeletionResult> results(items.size());
+  // Files and folders pass the door first: the gate judges that path, and only that path is acted
+  // on and logged. One that does not pass is refused untouched.
+  std::vector<bool> passed(items.size(), true);
+  for (size_t i = 0; i < items.size(); ++i) {
+    TDeletionItem& item = items[i];
+    if (item.kind != Kind::File && item.kind != Kind::Folder) continue;
+    const std::wstring judged = JudgedPath(item.Path);
+    if (judged.empty())
+      passed[i] = false;
+    else
+      item.Path = judged;
+  }
   GateCache gates;
   size_t done = 0;
   // Registry items and files first, folders after them: a checked file inside a checked folder
@@ -281,7 +311,7 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
   // so that a restore gives them back as they were.
   if (hooks.Undo != nullptr)
     for (const TDeletionItem& item : items)
-      if (item.kind == Kind::Folder) hooks.Undo->NoteFolderTimes(item.Path);
+      if (item.kind == Kind::Folder && !item.Path.empty()) hooks.Undo->NoteFolderTimes(item.Path);
   for (const bool folders : {false, true}) {
     for (size_t i = 0; i < items.size(); ++i) {
       const TDeletionItem& item = items[i];
@@ -290,6 +320,10 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
       if (hooks.Cancel != nullptr && hooks.Cancel->load()) return results;
       if (hooks.Progress) hooks.Progress(i, DeletionItemText(item), done);
       ++done;
+      if (!passed[i]) {
+        results[i] = Outcome(TDeletionOutcome::Refused, 0, L"not a full path of a place on the disk");
+        continue;
+      }
       const TGateVerdict verdict = Ask(gates.For(item.Owner), item);
       results[i] = verdict.Allowed()
                        ? DeleteOne(item, hooks.Undo)
@@ -307,6 +341,7 @@ TDeletedItem DeletedLogItem(const TDeletionItem& item, const TDeletionResult& re
     file.Path = item.Path;
     file.IsFolder = item.kind == Kind::Folder;
     file.Deleted = gone;
+    file.AtNextStart = result.outcome == TDeletionOutcome::ScheduledAtRestart;
     file.Reason = reason;
     return file;
   }

@@ -77,7 +77,7 @@ TEST(LeftoverDeletion, TwoPassesWithTruthfulOutcomes) {
   key.SetString(L"Sub", L"x", L"1");
   auto owner = Owner(tree.Path());
 
-  const std::vector<TDeletionItem> items = {
+  std::vector<TDeletionItem> items = {
       PathItem(Kind::Folder, tree.Path(), owner),
       PathItem(Kind::File, tree.Path(L"a.txt"), owner),
       Key(kHkcu, key.Path() + L"\\Sub", false, owner),
@@ -145,10 +145,10 @@ TEST(LeftoverDeletion, AFileInUseGoesAtTheNextStart) {
   EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
   EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
   EXPECT_TRUE(IsGone(results[0].outcome));
-  // The log says it was deleted, as the window always has.
+  // The log says when it goes.
   EXPECT_EQ(DeletedItemLine(DeletedLogItem(PathItem(Kind::File, tree.Path(L"locked.dll"), owner),
                                            results[0])),
-            L"Deleted File " + tree.Path(L"locked.dll"));
+            L"Deleted at next start File " + tree.Path(L"locked.dll"));
 }
 
 TEST(LeftoverDeletion, AccessDeniedIsAFailureAndLoggedAsNotDeleted) {
