@@ -11,6 +11,7 @@
 #include "sys/file_ops.h"
 #include "sys/held_path.h"
 #include "sys/registry.h"
+#include "sys/registry_link.h"
 
 namespace tavik {
 
@@ -84,6 +85,9 @@ void Settle(TUndoRun* undo, const std::optional<size_t>& entry, const TDeletionR
 TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  // A registry link, or a key below one, leads into a key nobody judged.
+  if (KeyPassesThroughLink(root, path, item.View64))
+    return Outcome(TDeletionOutcome::Refused, 0, L"a registry link to another key");
   DWORD error = 0;
   const int before = KeyPresence(root, path, item.View64, error);
   if (before == 0) return Outcome(TDeletionOutcome::AlreadyGone);
@@ -109,6 +113,9 @@ TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
 TDeletionResult DeleteValueItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  // A registry link, or a key below one, leads into a key nobody judged.
+  if (KeyPassesThroughLink(root, path, item.View64))
+    return Outcome(TDeletionOutcome::Refused, 0, L"a registry link to another key");
   UniqueKey key;
   LONG status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewFlag(item.View64),
                               key.put());

@@ -51,6 +51,7 @@ if(WIN32)
     src/sys/path_names.cpp
     src/sys/held_path.cpp
     src/sys/machine_data.cpp
+    src/sys/registry_link.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp

@@ -8,6 +8,7 @@
 #include "sys/held_path.h"
 #include "sys/handles.h"
 #include "sys/registry.h"
+#include "sys/registry_link.h"
 #include "sys/text.h"
 #include "undo/quarantine.h"
 #include "undo/reg_file_reader.h"
@@ -87,6 +88,9 @@ Step RestoreRegistry(const TUndoItem& item, BackupSections& backup) {
   const HKEY root = RootKeyFromName(item.Root);
   if (root == kInvalidRootKey) return {Outcome::Failed, L"an unknown root"};
   const REGSAM view = ViewFlag(item.View64);
+  // Nothing is written through a key that became a registry link.
+  if (KeyPassesThroughLink(root, item.KeyPath, item.View64))
+    return {Outcome::Conflict, L"a key on the way is a registry link"};
   UniqueKey existing;
   const LONG open = RegOpenKeyExW(root, item.KeyPath.c_str(), 0, KEY_QUERY_VALUE | view,
                                   existing.put());

@@ -192,6 +192,57 @@ TEST(LeftoverDeletion, AccessDeniedIsAFailureAndLoggedAsNotDeleted) {
   LocalFree(open);
 }
 
+// A registry link (REG_OPTION_CREATE_LINK) in the program's key that names a key of the machine:
+// neither the link, nor a key or value reached through it, is deleted, and what it names stays.
+// Wine 8 makes and follows such links as Windows does.
+TEST(LeftoverDeletion, ARegistryLinkIsNeverFollowed) {
+  const std::wstring target = L"Software\\DeletionTestLinkTarget";
+  const std::wstring link = L"Software\\DeletionTestLink";
+  UniqueKey made;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (target + L"\\Sub").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, made.put(), nullptr),
+            ERROR_SUCCESS);
+  made.reset();
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, target.c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, made.put(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring precious = L"precious";
+  RegSetValueExW(made.get(), L"Precious", 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(precious.c_str()),
+                 DWORD((precious.size() + 1) * sizeof(wchar_t)));
+  made.reset();
+  UniqueKey linkKey;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, link.c_str(), 0, nullptr,
+                            REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr,
+                            linkKey.put(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring names = L"\\Registry\\Machine\\" + target;
+  ASSERT_EQ(RegSetValueExW(linkKey.get(), L"SymbolicLinkValue", 0, REG_LINK,
+                           reinterpret_cast<const BYTE*>(names.c_str()),
+                           DWORD(names.size() * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  linkKey.reset();
+
+  auto owner = Owner(L"");
+  const std::vector<TDeletionResult> results =
+      DeleteLeftovers({Key(kHkcu, link, false, owner), Key(kHkcu, link + L"\\Sub", false, owner),
+                       Value(kHkcu, link, L"Precious", L"precious", owner)});
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Refused)) << i;
+  EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, target + L"\\Sub", true));
+  EXPECT_TRUE(RegValueExists(L"HKEY_LOCAL_MACHINE", target, L"Precious", true));
+
+  // The link goes as a link (its own handle), the target by its own name.
+  using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
+  const auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, link.c_str(), REG_OPTION_OPEN_LINK, DELETE,
+                    linkKey.put()) == ERROR_SUCCESS)
+    deleteKey(linkKey.get());
+  linkKey.reset();
+  DeleteRegKey(HKEY_LOCAL_MACHINE, target, true);
+}
+
 TEST(LeftoverDeletion, CancelStopsBeforeTheNextItem) {
   ScratchTree tree(TempFolder() + L"DeletionTestCancel");
   tree.File(L"a.txt");

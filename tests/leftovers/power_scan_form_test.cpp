@@ -355,7 +355,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
                           L" | Default - default data");
   EXPECT_EQ(block[9], L"");
   EXPECT_EQ(block[10], L"------File------");
-  EXPECT_EQ(block[11], L"Deleted File " + folder_.Path() + L"\\acme.exe");
+  EXPECT_EQ(block[11], L"Deleted at next start File " + folder_.Path() + L"\\acme.exe");
   EXPECT_EQ(block[12], L"Deleted File " + folder_.Path() + L"\\acme.dll");
   EXPECT_EQ(block[13], L"Deleted Folder " + folder_.Path() + L"\\Data");
   EXPECT_EQ(block[14], L"");

@@ -306,6 +306,8 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
       expected.push_back((t.find(L" | ") != std::wstring::npos ? L"Deleted Registry Value "
                                                                : L"Deleted Registry Key ") +
                          t);
+    } else if (EqualsIgnoreCase(t, heldPath)) {
+      expected.push_back(L"Deleted at next start File " + t);  // the shortcut held open
     } else {
       expected.push_back((isFolder[node] ? L"Deleted Folder " : L"Deleted File ") + t);
     }
