@@ -2,6 +2,7 @@
 
 #include "sys/handles.h"
 #include "sys/registry.h"
+#include "sys/text.h"
 
 namespace tavik {
 
@@ -14,11 +15,19 @@ constexpr DWORD kLinkType = 6;
 }  // namespace
 
 bool KeyPassesThroughLink(HKEY root, const std::wstring& path, bool view64) {
+  const bool users = root == HKEY_USERS;
+  if (root != HKEY_CURRENT_USER && !users) return false;
+  // The user's classes: "Software\Classes" of the hive (below the hive's own key in HKEY_USERS).
+  std::wstring classes = L"Software\\Classes";
+  if (users) {
+    const size_t hive = path.find(L'\\');
+    classes = (hive == std::wstring::npos ? path : path.substr(0, hive)) + L"\\" + classes;
+  }
   size_t end = 0;
   while (end != std::wstring::npos) {
     end = path.find(L'\\', end + 1);
     const std::wstring prefix = path.substr(0, end);
-    if (prefix.empty()) continue;
+    if (prefix.empty() || EqualsIgnoreCase(prefix, classes)) continue;
     UniqueKey key;
     if (RegOpenKeyExW(root, prefix.c_str(), kOpenLink, KEY_QUERY_VALUE | ViewFlag(view64),
                       key.put()) != ERROR_SUCCESS)

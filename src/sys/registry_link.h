@@ -9,9 +9,12 @@
 
 namespace tavik {
 
-// Whether the key at `path` below `root`, or any key between them, is a symbolic link. Each is
-// opened with REG_OPTION_OPEN_LINK (the link itself, not what it names) in the view asked for.
-// A key that is not there ends the walk (false: nothing links there).
+// Whether the key at `path` below `root`, or any key between them, is a symbolic link that a
+// standard user could have made. Each is opened with REG_OPTION_OPEN_LINK (the link itself, not
+// what it names) in the view asked for. Only the user hives count (HKEY_CURRENT_USER and the
+// hives of HKEY_USERS): the machine's links (CurrentControlSet; Wine's Wow6432Node\Classes) can be
+// made by administrators only, and the system's own link of a user's classes ("Software\Classes"
+// of the user's hive) is passed. A key that is not there ends the walk (false).
 bool KeyPassesThroughLink(HKEY root, const std::wstring& path, bool view64);
 
 }  // namespace tavik

@@ -14,6 +14,21 @@
   TAVIK_RACE_ROUNDS sets the rounds (5).
 
   deletion_links_test.py --cli tavik-cli.exe --prefix WINEPREFIX --home HOME [-v ...]
+
+What Wine 8 does here, measured, and how it differs from Windows:
+- CreateFileW with FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS opens what a host
+  link points to, not the link: the handle shows a plain folder or file and GetFinalPathNameByHandle
+  names the target. So a step is checked by its resolved path against its parent's (held_path).
+- SetFileInformationByHandle with FileRenameInfo and FileDispositionInfo work, for files and
+  folders, and NtCreateFile opens relative to a RootDirectory handle; but every one of them acts on
+  the name Wine resolved when the handle was opened. A folder on the way swapped for a host link
+  after the open makes a rename through the handle move the file the link leads to (Windows moves
+  the opened object, and refuses to rename a folder on the way while it is held). The deletion
+  checks the object at the target and puts back what it should not have moved.
+- MoveFileExW without MOVEFILE_REPLACE_EXISTING checks the target and then renames: a file that
+  appears in between is replaced. CreateHardLinkW never replaces, so the put-back uses it.
+- Renaming a folder that holds a host link moves the link as a link.
+- Registry links (REG_OPTION_CREATE_LINK, REG_OPTION_OPEN_LINK, REG_LINK) behave as on Windows.
 """
 import json
 import os

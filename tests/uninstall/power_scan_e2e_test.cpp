@@ -308,8 +308,13 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
                          t);
     } else if (EqualsIgnoreCase(t, heldPath)) {
       expected.push_back(L"Deleted at next start File " + t);  // the shortcut held open
+    } else if (isFolder[node]) {
+      // The log names the place as it was judged and acted on: no trailing backslash.
+      std::wstring folder = t;
+      while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+      expected.push_back(L"Deleted Folder " + folder);
     } else {
-      expected.push_back((isFolder[node] ? L"Deleted Folder " : L"Deleted File ") + t);
+      expected.push_back(L"Deleted File " + t);
     }
   }
   expected.push_back(L"");
