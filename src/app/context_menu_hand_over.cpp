@@ -4,11 +4,15 @@
 #include <objbase.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/hand_over_format.h"
 #include "sys/app_data.h"
 #include "sys/atomic_file.h"
+#include "sys/folder_entry.h"
+#include "sys/handles.h"
 
 namespace tavik {
 
@@ -63,6 +67,33 @@ std::wstring WriteHandOverFile(const std::wstring& target) {
     return WriteFileAtomically(path, HandOverFileBytes(fullTarget)) ? path : std::wstring();
   }
   return {};
+}
+
+size_t RemoveOldHandOverFiles() {
+  const std::wstring folder = HandOverFolder();
+  if (folder.empty()) return 0;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const uint64_t day = 24ull * 3600 * 10000000;
+  const uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  std::vector<std::wstring> old;
+  WIN32_FIND_DATAW entry;
+  {
+    UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!find) return 0;
+    do {
+      const uint64_t written = (uint64_t(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                               entry.ftLastWriteTime.dwLowDateTime;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !IsHandOverFileName(entry.cFileName) || written + day > ticks ||
+          !IsOwnFolderEntry(folder, entry))
+        continue;
+      old.push_back(folder + L"\\" + entry.cFileName);
+    } while (FindNextFileW(find.get(), &entry));
+  }
+  size_t removed = 0;
+  for (const std::wstring& path : old) removed += DeleteFileW(path.c_str()) ? 1 : 0;
+  return removed;
 }
 
 }  // namespace tavik

@@ -7,7 +7,9 @@
 //     name.
 //  2. It starts TavikUninstaller.exe with the arguments "/rightmenu" and that file's full path.
 //  3. The program, once its list is loaded, passes its second argument to TakeHandOverFile, which
-//     deletes the hand-over file and gives the target for the forced uninstall.
+//     deletes the hand-over file and gives the target for the forced uninstall. When the program
+//     runs already, the new start passes the argument to it (single_instance.h) and ends.
+//  4. Hand-over files nobody took are removed a day later, when the program starts.
 //
 // Only files that step 1 could have written are ever read or deleted: the program's second
 // argument comes from whoever started it, and a program that runs elevated must not delete
@@ -18,6 +20,7 @@
 // user is not found there (nothing happens).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -44,5 +47,9 @@ std::wstring WriteHandOverFile(const std::wstring& target);
 // kDeleteOnReboot). The result is the first line when that names an existing file (not a
 // folder); nothing otherwise, for an empty file, for instance.
 std::optional<std::wstring> TakeHandOverFile(const std::wstring& argument);
+
+// Deletes the hand-over files of HandOverFolder() (IsHandOverFileName, no link) last written more
+// than a day ago: hand-overs that no program took. Returns how many went.
+size_t RemoveOldHandOverFiles();
 
 }  // namespace tavik

@@ -12,14 +12,14 @@
 #include "controls/message_loop.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  if (!tavik::TakeSingleInstance()) return 0;
-  CoInitialize(nullptr);  // shell links and the shell's verbs
-  tavik::InitializeComSecurity();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   tavik::TProgramOptions options;
   for (int i = 1; argv != nullptr && i < argc; ++i) options.main.arguments.push_back(argv[i]);
   LocalFree(argv);
+  if (!tavik::TakeSingleInstance(options.main.arguments)) return 0;
+  CoInitialize(nullptr);  // shell links and the shell's verbs
+  tavik::InitializeComSecurity();
   int exitCode = 1;
   {
     tavik::TProgramWindows windows(options);

@@ -167,6 +167,7 @@ void TUninstallForm_Main::Timer_GetSoftwareTimer(TControlEvent&) {
                                                spareImages_.get(), options_.cacheFile,
                                                Message(L"M_OneItem"), Message(L"M_Items"));
   ShowCategoryButton(0);
+  RemoveOldHandOverFiles();
   TakeContextMenuHandOver();
 }
 
@@ -176,6 +177,7 @@ void TUninstallForm_Main::TakeContextMenuHandOver() {
   // Only a hand-over file that the program's own writer put into its hand-over folder is read
   // (and then deleted); any other file named here is left alone.
   const std::optional<std::wstring> file = TakeHandOverFile(arguments[1]);
+  options_.arguments.clear();
   if (file) OpenForcedUninstallForFile(*file);
 }
 
@@ -210,6 +212,19 @@ LRESULT TUninstallForm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
     case kActivationMessage:
       ActivationRequest(wParam, lParam);
       return 0;
+    case WM_COPYDATA: {
+      // A second start's hand-over file name; the file itself is checked as at a first start.
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data == nullptr || data->dwData != kHandOverCopyData || data->lpData == nullptr ||
+          data->cbData == 0 || data->cbData % sizeof(wchar_t) != 0 || data->cbData > 65536)
+        return FALSE;
+      const std::wstring name(static_cast<const wchar_t*>(data->lpData),
+                              data->cbData / sizeof(wchar_t));
+      options_.arguments = {L"/rightmenu", name};
+      // Before the list is loaded, the load takes it as it takes a first start's.
+      if (inventory_) TakeContextMenuHandOver();
+      return TRUE;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
       break;

@@ -39,6 +39,9 @@ namespace tavik {
 inline constexpr UINT kActivationMessage = WM_USER + 159;  // 0x49F
 inline constexpr WPARAM kActivationWParam = 39819;
 inline constexpr LPARAM kActivationLParam = 9536;
+// WM_COPYDATA's dwData when a second start passes its "/rightmenu" hand-over file's name (UTF-16,
+// without a terminating null) to the running program.
+inline constexpr ULONG_PTR kHandOverCopyData = 0x54484F56;  // "THOV"
 // The program's single-instance mutex and the main window's class.
 inline constexpr wchar_t kInstanceMutexName[] = L"_Tavik_Uninstaller_";
 inline constexpr wchar_t kMainWindowClass[] = L"TUninstallForm_Main";

@@ -20,6 +20,7 @@
 #include "cli/console.h"
 #include "cli/json_reader.h"
 #include "cli/json_writer.h"
+#include "leftovers/deletion_end_text.h"
 #include "leftovers/leftover_deletion.h"
 #include "logs/log_blocks.h"
 #include "logs/uninstall_log.h"
@@ -216,9 +217,17 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
   std::vector<TDeletionItem> items;
   for (size_t index : chosen) items.push_back(scan.items[index]);
 
+  // Nothing is deleted without a place to keep it that only the system and the administrators
+  // may change.
+  const TMachineDataFolder store = UndoStore();
+  if (!store) {
+    WriteError(L"tavik-cli: delete: the undo store is refused: " + store.problem +
+               L"; nothing deleted\n");
+    return kFailed;
+  }
   g_cancel.store(false);
   SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
-  TUndoRun undo(UndoRoot(), L"tavik-cli delete");
+  TUndoRun undo(store.path, L"tavik-cli delete");
   TDeletionHooks hooks;
   hooks.Undo = &undo;
   hooks.Cancel = &g_cancel;
@@ -237,9 +246,8 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
   const size_t refused = counts[size_t(TDeletionOutcome::Refused)];
   const size_t failed = counts[size_t(TDeletionOutcome::Failed)];
 
-  // A cancelled deletion leaves the log alone, as the window does.
-  bool logged = true;
-  if (!cancelled) logged = WriteUninstallLog(LogLines(scan, chosen, items, results, undo));
+  // A cancelled deletion logs what it did (and its undo run) too, as the window does.
+  const bool logged = WriteUninstallLog(LogLines(scan, chosen, items, results, undo));
 
   if (parsed->Has(L"--json")) {
     JsonWriter json;
@@ -259,6 +267,7 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
     json.Key("deleted"); json.Integer(int64_t(deleted));
     json.Key("scheduled"); json.Integer(int64_t(scheduled));
     json.Key("refused"); json.Integer(int64_t(refused));
+    json.Key("kept"); json.Integer(int64_t(refused));
     json.Key("failed"); json.Integer(int64_t(failed));
     json.Key("cancelled"); json.Boolean(cancelled);
     json.Key("undo"); json.String(undo.Id());
@@ -276,9 +285,13 @@ int DeleteCommand(const std::vector<std::wstring>& args) {
       if (!result.reason.empty()) text += L" (" + result.reason + L")";
       text += L"\n";
     }
-    text += std::to_wstring(deleted) + L" deleted, " + std::to_wstring(scheduled) +
-            L" scheduled for the next start, " + std::to_wstring(refused) + L" refused, " +
-            std::to_wstring(failed) + L" failed\n";
+    text += DeletionEndText(L"Deleted: %d. At next start: %d. Kept: %d. Failed: %d.",
+                            {deleted, scheduled, refused, failed}) +
+            L"\n";
+    if (failed > 0 && logged)
+      text += WithText(L"Not everything was deleted; the log tells why: %s",
+                       LogFolder() + L"\\" + LogFileName(CurrentLogStamp().LocalTime)) +
+              L"\n";
     if (!undo.Id().empty())
       text += L"Undo:" + undo.Id() + L" (tavik-cli restore --run " + undo.Id() + L")\n";
     WriteOut(text);

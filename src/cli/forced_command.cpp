@@ -4,8 +4,9 @@
 // rules as the window's, ForcedFileFromPath). Then the installed program whose install folder is
 // the file's own folder (FindByFolder) is uninstalled as "tavik-cli uninstall" does it (--quiet:
 // its silent form, refused with exit code 2 when it has none); when no program matches, the file
-// itself is deleted, or scheduled for deletion at the next start when it is in use, after the
-// same restore point and registry backup, and logged as a "Forced Uninstall" block.
+// itself is deleted into an undo run (or copied there and scheduled for deletion at the next start
+// when it is in use), after the same restore point and registry backup, and logged as a "Forced
+// Uninstall" block.
 //
 // Exit code: 0 when the matched program's entry is gone, or the file was deleted or scheduled;
 // 1 when the file is refused or missing, or the uninstall or deletion failed or was cancelled
@@ -65,6 +66,7 @@ std::wstring FileNameOf(const std::wstring& path) {
 struct FileRun {
   TCliUninstallRun run;
   std::optional<TForcedFileOutcome> outcome;  // none: cancelled before
+  std::wstring undoRun;                       // the undo run that keeps the file
 };
 
 FileRun RemoveFileByForce(const std::wstring& file, const TCliSafeguards& safeguards) {
@@ -73,7 +75,7 @@ FileRun RemoveFileByForce(const std::wstring& file, const TCliSafeguards& safegu
   RunSafeguards(safeguards, result.run);
   result.run.cancelled = TConsoleBreak::CancelRequested();
   if (result.run.cancelled) return result;
-  result.outcome = RemoveForcedFile(file);
+  result.outcome = RemoveForcedFile(file, &result.undoRun);
   std::vector<std::wstring> logLines;
   if (*result.outcome != TForcedFileOutcome::Missing) {
     TUninstallLogEntry entry;
@@ -178,6 +180,8 @@ int ForcedCommand(const std::vector<std::wstring>& args) {
     WriteUninstallRunJson(out, run);
     out.Key("fileOutcome");
     out.String(fileRun.outcome ? OutcomeText(*fileRun.outcome) : L"");
+    out.Key("undo");
+    out.String(fileRun.undoRun);
     out.EndObject();
     WriteOutUtf8(out.Text() + "\n");
   } else {
@@ -196,6 +200,9 @@ int ForcedCommand(const std::vector<std::wstring>& args) {
                       ? L"in use, scheduled for deletion at the next start"
                       : OutcomeText(outcome)) +
                  L"\n");
+        if (!fileRun.undoRun.empty())
+          WriteOut(L"Undo:" + fileRun.undoRun + L" (tavik-cli restore --run " + fileRun.undoRun +
+                   L")\n");
       }
       if (run.cancelled) WriteOut(L"Cancelled: the run stopped, nothing was logged\n");
     }

@@ -18,7 +18,14 @@ int RestoreCommand(const std::vector<std::wstring>& args) {
   auto run = parsed->Option(L"--run");
   if (!run || run->empty()) return UsageError(L"restore: give --run ID (see \"tavik-cli runs\")");
 
-  const TRestoreReport report = RestoreUndoRun(UndoRoot(), *run);
+  // Nothing is put back from a store that someone else could have changed.
+  const TMachineDataFolder store = UndoStore();
+  if (!store) {
+    WriteError(L"tavik-cli: restore: the undo store is refused: " + store.problem +
+               L"; nothing restored\n");
+    return kFailed;
+  }
+  const TRestoreReport report = RestoreUndoRun(store.path, *run);
   if (!report.found) {
     WriteError(L"tavik-cli: restore: " + report.error + L"\n");
     return kFailed;

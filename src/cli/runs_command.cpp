@@ -54,7 +54,12 @@ int RunsCommand(const std::vector<std::wstring>& args) {
   std::wstring error;
   auto parsed = ParseArguments(args, {{L"--json"}, {}}, error);
   if (!parsed) return UsageError(L"runs: " + error);
-  const std::vector<TUndoRunInfo> runs = ListUndoRuns(UndoRoot());
+  const TMachineDataFolder store = UndoStore();
+  if (!store) {
+    WriteError(L"tavik-cli: runs: the undo store is refused: " + store.problem + L"\n");
+    return kFailed;
+  }
+  const std::vector<TUndoRunInfo> runs = ListUndoRuns(store.path);
   if (parsed->Has(L"--json")) {
     JsonWriter json;
     json.BeginArray();

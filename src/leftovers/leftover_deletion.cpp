@@ -7,8 +7,11 @@
 
 #include "leftovers/safety_gate.h"
 #include "leftovers/scan_rules.h"
+#include "sys/canonical_path.h"
 #include "sys/file_ops.h"
+#include "sys/held_path.h"
 #include "sys/registry.h"
+#include "sys/registry_link.h"
 
 namespace tavik {
 
@@ -82,6 +85,9 @@ void Settle(TUndoRun* undo, const std::optional<size_t>& entry, const TDeletionR
 TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  // A registry link, or a key below one, leads into a key nobody judged.
+  if (KeyPassesThroughLink(root, path, item.View64))
+    return Outcome(TDeletionOutcome::Refused, 0, L"a registry link to another key");
   DWORD error = 0;
   const int before = KeyPresence(root, path, item.View64, error);
   if (before == 0) return Outcome(TDeletionOutcome::AlreadyGone);
@@ -107,6 +113,9 @@ TDeletionResult DeleteKeyItem(const TDeletionItem& item, TUndoRun* undo) {
 TDeletionResult DeleteValueItem(const TDeletionItem& item, TUndoRun* undo) {
   const HKEY root = RootHandle(item.RootKey);
   const std::wstring path = JoinKeyPath(item.KeyPath, L"");
+  // A registry link, or a key below one, leads into a key nobody judged.
+  if (KeyPassesThroughLink(root, path, item.View64))
+    return Outcome(TDeletionOutcome::Refused, 0, L"a registry link to another key");
   UniqueKey key;
   LONG status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewFlag(item.View64),
                               key.put());
@@ -154,6 +163,7 @@ TDeletionResult MoveAway(const TDeletionItem& item, TUndoRun& undo) {
     case TKeepResult::Outcome::Kept: return Outcome(TDeletionOutcome::Deleted);
     case TKeepResult::Outcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
     case TKeepResult::Outcome::InUse:
+      // A copy is in the quarantine; the file itself goes at the next start.
       if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
         return Outcome(TDeletionOutcome::ScheduledAtRestart, kept.error, ErrorText(kept.error));
       undo.Settle(kept.entry, TUndoItem::State::NotDeleted);
@@ -176,15 +186,26 @@ TDeletionResult DeleteFileItem(const TDeletionItem& item, TUndoRun* undo) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     return Outcome(TDeletionOutcome::Refused, 0, L"a folder, not a file");
   if (undo != nullptr) return MoveAway(item, *undo);
-  if (attributes & FILE_ATTRIBUTE_READONLY)
-    SetFileAttributesW(item.Path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-  if (DeleteFileW(item.Path.c_str())) return Outcome(TDeletionOutcome::Deleted);
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-    return Outcome(TDeletionOutcome::AlreadyGone);
-  // In use (or otherwise held): the system deletes it at the next start.
-  if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
-    return Outcome(TDeletionOutcome::ScheduledAtRestart, error, ErrorText(error));
+  // Deleted through a handle of the judged file itself, never through a link.
+  THeldPath held;
+  const THoldResult hold = HoldPath(item.Path, DELETE, held);
+  switch (hold.outcome) {
+    case THoldOutcome::Held: break;
+    case THoldOutcome::Absent: return Outcome(TDeletionOutcome::AlreadyGone);
+    case THoldOutcome::Link: return Outcome(TDeletionOutcome::Refused, 0, L"a link to another place");
+    case THoldOutcome::InUse:
+      // In use (or otherwise held): the system deletes it at the next start.
+      if (ScheduleFileOperationOnReboot(item.Path, L"", kDeleteOnReboot))
+        return Outcome(TDeletionOutcome::ScheduledAtRestart, hold.error, ErrorText(hold.error));
+      return FailedWith(hold.error);
+    case THoldOutcome::Failed: return FailedWith(hold.error);
+  }
+  if (held.attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(item.Path.c_str(), held.attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  DWORD error = 0;
+  if (DeleteHeld(held, error)) return Outcome(TDeletionOutcome::Deleted);
+  if (held.attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(item.Path.c_str(), held.attributes);
   return FailedWith(error);
 }
 
@@ -232,6 +253,10 @@ TGateVerdict Ask(const TSafetyGate& gate, const TDeletionItem& item) {
   return unknown;
 }
 
+// The path the gate judges and the deletion acts on: the door's form of the given one (full,
+// long, "." and ".." resolved, nothing expanded); empty when it does not pass the door.
+std::wstring JudgedPath(const std::wstring& given) { return CanonicalPathOf(given).path; }
+
 TDeletionResult DeleteOne(const TDeletionItem& item, TUndoRun* undo) {
   switch (item.kind) {
     case Kind::RegistryKey: return DeleteKeyItem(item, undo);
@@ -274,9 +299,21 @@ bool IsGone(TDeletionOutcome outcome) {
          outcome == TDeletionOutcome::ScheduledAtRestart;
 }
 
-std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& items,
+std::vector<TDeletionResult> DeleteLeftovers(std::vector<TDeletionItem>& items,
                                              const TDeletionHooks& hooks) {
   std::vector<TDeletionResult> results(items.size());
+  // Files and folders pass the door first: the gate judges that path, and only that path is acted
+  // on and logged. One that does not pass is refused untouched.
+  std::vector<bool> passed(items.size(), true);
+  for (size_t i = 0; i < items.size(); ++i) {
+    TDeletionItem& item = items[i];
+    if (item.kind != Kind::File && item.kind != Kind::Folder) continue;
+    const std::wstring judged = JudgedPath(item.Path);
+    if (judged.empty())
+      passed[i] = false;
+    else
+      item.Path = judged;
+  }
   GateCache gates;
   size_t done = 0;
   // Registry items and files first, folders after them: a checked file inside a checked folder
@@ -284,7 +321,7 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
   // so that a restore gives them back as they were.
   if (hooks.Undo != nullptr)
     for (const TDeletionItem& item : items)
-      if (item.kind == Kind::Folder) hooks.Undo->NoteFolderTimes(item.Path);
+      if (item.kind == Kind::Folder && !item.Path.empty()) hooks.Undo->NoteFolderTimes(item.Path);
   for (const bool folders : {false, true}) {
     for (size_t i = 0; i < items.size(); ++i) {
       const TDeletionItem& item = items[i];
@@ -293,6 +330,10 @@ std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& i
       if (hooks.Cancel != nullptr && hooks.Cancel->load()) return results;
       if (hooks.Progress) hooks.Progress(i, DeletionItemText(item), done);
       ++done;
+      if (!passed[i]) {
+        results[i] = Outcome(TDeletionOutcome::Refused, 0, L"not a full path of a place on the disk");
+        continue;
+      }
       const TGateVerdict verdict = Ask(gates.For(item.Owner), item);
       results[i] = verdict.Allowed()
                        ? DeleteOne(item, hooks.Undo)
@@ -310,6 +351,7 @@ TDeletedItem DeletedLogItem(const TDeletionItem& item, const TDeletionResult& re
     file.Path = item.Path;
     file.IsFolder = item.kind == Kind::Folder;
     file.Deleted = gone;
+    file.AtNextStart = result.outcome == TDeletionOutcome::ScheduledAtRestart;
     file.Reason = reason;
     return file;
   }

@@ -22,8 +22,9 @@
 // - With Hooks.Undo, what goes is kept so that it can be put back (undo_run.h): a registry item
 //   is exported to the run's backup first, and one that cannot be read whole is not deleted
 //   (Failed); files and folders are moved into the run's quarantine instead of being deleted (a
-//   file in use still goes at the next start, and is not kept). Without it, items are deleted
-//   for good.
+//   file in use is copied into the quarantine and goes at the next start). Without it, items are
+//   deleted for good. Either way a file or folder is acted on through a handle of the judged
+//   object (held_path.h): nothing is moved or deleted through a link on it or on the way.
 // - Nothing here throws; hooks must not throw either.
 #pragma once
 
@@ -95,13 +96,22 @@ struct TDeletionHooks {
   TUndoRun* Undo = nullptr;
 };
 
-std::vector<TDeletionResult> DeleteLeftovers(const std::vector<TDeletionItem>& items,
+// File and folder items first pass the door (canonical_path.h): their Path is replaced by the
+// door's form, which the gate judges and the deletion, the quarantine and the log use; nothing in
+// it is expanded. An item whose path does not pass (not fully qualified, climbing above its root,
+// a character no name holds) is Refused untouched.
+std::vector<TDeletionResult> DeleteLeftovers(std::vector<TDeletionItem>& items,
                                              const TDeletionHooks& hooks = {});
+inline std::vector<TDeletionResult> DeleteLeftovers(std::vector<TDeletionItem>&& items,
+                                                    const TDeletionHooks& hooks = {}) {
+  return DeleteLeftovers(items, hooks);
+}
 
 // Whether the outcome leaves the item gone (now or at the next start).
 bool IsGone(TDeletionOutcome outcome);
 
-// The log's line for a handled item: "Deleted ..." when it is gone (or goes at the next start),
+// The log's line for a handled item: "Deleted ..." when it is gone, "Deleted at next start ..."
+// for a file in use,
 // "Not Deleted ..." with the reason when it was refused or failed. NotReached items get no line
 // (the caller does not log a cancelled deletion).
 TDeletedItem DeletedLogItem(const TDeletionItem& item, const TDeletionResult& result);

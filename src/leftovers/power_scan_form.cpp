@@ -25,6 +25,8 @@ constexpr const wchar_t* kMessageDefaults[][2] = {
     {L"M_SureDeleteItems", L"Are you sure you want to delete the selected items?"},
     {L"M_Deleting", L"Deleting"},
     {L"M_DeleteFinish", L"Delete finished."},
+    {L"M_DeleteEnd", L"Deleted: %d. At next start: %d. Kept: %d. Failed: %d."},
+    {L"M_DeleteSeeLog", L"Not everything was deleted; the log tells why: %s"},
     {L"M_SelectAll", L"Select All"},
     {L"M_DeselectAll", L"Deselect All"},
     {L"M_Option", L"Operation"},

@@ -1,6 +1,7 @@
 // The Powerful Scan window's scanning and deletion: a program's scan into a branch of the tree,
 // and Delete with its progress, its log block and its message.
 #include "controls/message_loop.h"
+#include "leftovers/deletion_end_text.h"
 #include "leftovers/leftover_deletion.h"
 #include "leftovers/power_scan_form.h"
 #include "leftovers/regedit_scan.h"
@@ -103,7 +104,10 @@ void TPowerScan_Form::DeleteChecked() {
   };
   const std::vector<TDeletionResult> results = DeleteLeftovers(items, hooks);
 
-  if (!cancelled_) {
+  // What the deletion did is logged also when it was cancelled: its block names what went and its
+  // undo run.
+  std::wstring logFile;
+  {
     // One block per program: its branches with their checked items, in tree order.
     std::vector<std::wstring> lines;
     for (int program = 0; program < NodeCount(); ++program) {
@@ -128,12 +132,12 @@ void TPowerScan_Form::DeleteChecked() {
       }
       for (std::wstring& line : LeftoverBlockLines(entry)) lines.push_back(std::move(line));
     }
-    if (options_.logFolder.empty())
-      WriteUninstallLog(lines);
-    else
-      WriteUninstallLog(options_.logFolder, CurrentLogStamp(), lines);
+    const TLogStamp stamp = CurrentLogStamp();
+    const std::wstring folder = options_.logFolder.empty() ? LogFolder() : options_.logFolder;
+    if (WriteUninstallLog(folder, stamp, lines))
+      logFile = folder + L"\\" + LogFileName(stamp.LocalTime);
     results_ = results;
-    Clear();
+    if (!cancelled_) Clear();
   }
 
   SendMessageW(progress_, PBM_SETPOS, 100, 0);
@@ -144,7 +148,20 @@ void TPowerScan_Form::DeleteChecked() {
   deleting_ = false;
   EnableWindow(delete_, TRUE);
   if (!cancelled_) {
-    const std::wstring done = Message(L"M_DeleteFinish");
+    TDeletionCounts counts;
+    for (const TDeletionResult& result : results) {
+      switch (result.outcome) {
+        case TDeletionOutcome::Deleted:
+        case TDeletionOutcome::AlreadyGone: ++counts.deleted; break;
+        case TDeletionOutcome::ScheduledAtRestart: ++counts.atNextStart; break;
+        case TDeletionOutcome::Refused: ++counts.kept; break;
+        case TDeletionOutcome::Failed: ++counts.failed; break;
+        case TDeletionOutcome::NotReached: break;
+      }
+    }
+    std::wstring done = DeletionEndText(Message(L"M_DeleteEnd"), counts);
+    if (counts.failed > 0 && !logFile.empty())
+      done += L"\r\n" + WithText(Message(L"M_DeleteSeeLog"), logFile);
     notices_.push_back(done);
     if (options_.showMessages)
       MessageBoxW(Handle(), done.c_str(), WindowText(Handle()).c_str(), MB_OK);

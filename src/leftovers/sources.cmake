@@ -1,11 +1,13 @@
 # Leftover scan: its text rules, the scanner core, the registry areas and the file-system scan.
 target_sources(tavik_rules PRIVATE
+  src/leftovers/deletion_end_text.cpp
   src/leftovers/scan_rules.cpp
   src/leftovers/check_tree.cpp
   src/leftovers/safety_rules.cpp
   src/leftovers/ownership_rules.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
+  tests/leftovers/deletion_end_text_test.cpp
   tests/leftovers/scan_rules_test.cpp
   tests/leftovers/check_tree_test.cpp
   tests/leftovers/safety_rules_test.cpp

@@ -65,7 +65,9 @@ std::wstring DeletedItemLine(const TDeletedItem& item) {
                        RegPathText(key->Root, key->KeyPath, key->ValueName, key->Data));
   }
   const auto& file = std::get<TDeletedFileItem>(item);
-  return outcome(file.Deleted, file.Reason, (file.IsFolder ? L"Folder " : L"File ") + file.Path);
+  const std::wstring line = (file.IsFolder ? L"Folder " : L"File ") + file.Path;
+  if (file.Deleted && file.AtNextStart) return L"Deleted at next start " + line;
+  return outcome(file.Deleted, file.Reason, line);
 }
 
 std::vector<std::wstring> LeftoverBlockLines(const TLeftoverLogEntry& entry) {

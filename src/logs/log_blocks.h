@@ -58,6 +58,7 @@ struct TDeletedFileItem {
   bool IsFolder = false;
   bool Deleted = true;
   std::wstring Reason;
+  bool AtNextStart = false;  // in use: the system deletes it at its next start
 };
 
 using TDeletedItem = std::variant<TDeletedRegistryItem, TDeletedFileItem>;
@@ -84,8 +85,9 @@ struct TLeftoverLogEntry {
 };
 
 // "Deleted Registry Value ...", "Deleted Registry Key ...", "Deleted File ...", "Deleted Folder
-// ..."; a registry item shows its RegPathText. An item that was not deleted reads "Not Deleted"
-// instead of "Deleted", followed by " (" reason ")" when there is a reason.
+// ..."; a registry item shows its RegPathText. A file that goes at the next start reads "Deleted
+// at next start File ...". An item that was not deleted reads "Not Deleted" instead of "Deleted",
+// followed by " (" reason ")" when there is a reason.
 std::wstring DeletedItemLine(const TDeletedItem& item);
 
 // "[" node text up to its first "(" "]", option label ":" option, date label ":" date; when an

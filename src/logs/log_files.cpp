@@ -1,9 +1,8 @@
 #include "logs/log_files.h"
 
-#include <shellapi.h>
-
 #include "sys/file_ops.h"
 #include "sys/folder_entry.h"
+#include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/text.h"
 
@@ -15,31 +14,11 @@ bool IsMissingError(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The shell's "open" verb on `file` with `parameters`, without the shell's own error box; true
-// when something started. `noAssociation` tells whether it failed because the system knows no
-// program for the file's type.
-bool ShellOpen(HWND owner, const wchar_t* file, const wchar_t* parameters, bool& noAssociation) {
-  SHELLEXECUTEINFOW info = {};
-  info.cbSize = sizeof(info);
-  info.fMask = SEE_MASK_FLAG_NO_UI;
-  info.hwnd = owner;
-  info.lpVerb = L"open";
-  info.lpFile = file;
-  info.lpParameters = parameters;
-  info.nShow = SW_SHOWNORMAL;
-  noAssociation = false;
-  if (ShellExecuteExW(&info)) return true;
-  const DWORD error = GetLastError();
-  const INT_PTR code = INT_PTR(info.hInstApp);
-  // Older systems say it through the instance code, newer ones through the last error.
-  noAssociation = code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE ||
-                  error == ERROR_NO_ASSOCIATION;
-  return false;
-}
-
 }  // namespace
 
-bool IsLogFileName(const std::wstring& name) { return ContainsIgnoreCase(name, L".log"); }
+bool IsLogFileName(const std::wstring& name) {
+  return name.size() > 4 && EqualsIgnoreCase(std::wstring_view(name).substr(name.size() - 4), L".log");
+}
 
 TLogListing ListLogFiles(const std::wstring& folder) {
   TLogListing listing;
@@ -63,13 +42,20 @@ TLogListing ListLogFiles(const std::wstring& folder) {
   return listing;
 }
 
-bool OpenLogFile(HWND owner, const std::wstring& file) {
+bool OpenLogFile(const std::wstring& file) {
   if (file.empty()) return false;
-  bool noAssociation = false;
-  if (ShellOpen(owner, file.c_str(), nullptr, noAssociation)) return true;
-  if (!noAssociation) return false;
-  const std::wstring quoted = L"\"" + file + L"\"";
-  return ShellOpen(owner, L"notepad.exe", quoted.c_str(), noAssociation);
+  const std::wstring notepad = SystemFolder() + L"\\notepad.exe";
+  std::wstring command = L"\"" + notepad + L"\" \"" + file + L"\"";
+  STARTUPINFOW startup = {sizeof(startup)};
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(notepad.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started))
+    return false;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
 }
 
 LogDeletion DeleteLogFile(const std::wstring& file) {

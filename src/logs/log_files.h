@@ -9,8 +9,8 @@
 
 namespace tavik {
 
-// Whether a folder entry's name marks a log: it contains ".log" anywhere, ASCII letters folded
-// ("2011-03-15.log", "notes.log.txt", "OLD.LOG.bak").
+// Whether a folder entry's name marks a log: it ends in ".log", ASCII letters folded
+// ("2011-03-15.log", "OLD.LOG"; never "notes.log.txt" or "setup.log.exe").
 bool IsLogFileName(const std::wstring& name);
 
 struct TLogListing {
@@ -25,11 +25,10 @@ struct TLogListing {
 // file): deleting one could reach a file outside the folder.
 TLogListing ListLogFiles(const std::wstring& folder);
 
-// Opens the file in the user's viewer: the shell's "open" verb, shown normally. When the shell
-// knows no program for the file's type (as for ".log" in a Wine prefix, or "notes.log.txt" on a
-// system without a text association), Notepad opens it, as Windows does for its own ".log"
-// association. No error box is shown; false when nothing was started. `owner` may be nullptr.
-bool OpenLogFile(HWND owner, const std::wstring& file);
+// Opens the file in the system's text viewer: Notepad of the system folder is started with the
+// file's quoted path as its only argument (never the shell's "open" verb, which would run a
+// program named like a log). False when it did not start.
+bool OpenLogFile(const std::wstring& file);
 
 enum class LogDeletion {
   Deleted,    // gone now

@@ -84,7 +84,7 @@ void TLogManager_Form::ListView_UninstallLogDblClick(TControlEvent& event) {
 
 void TLogManager_Form::Button_OpenClick(TControlEvent&) {
   const int index = SelectedIndex();
-  if (index >= 0) OpenLogFile(Handle(), files_[size_t(index)]);
+  if (index >= 0) OpenLogFile(files_[size_t(index)]);
 }
 
 bool TLogManager_Form::Confirm(const std::wstring& text) {

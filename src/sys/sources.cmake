@@ -1,6 +1,7 @@
 # System helpers: registry, folders, locale, text and dates, OS and file helpers, shortcuts, the
 # registry-editor jump and web addresses.
 target_sources(tavik_rules PRIVATE
+  src/sys/address_scheme.cpp
   src/sys/text.cpp
   src/sys/date_time.cpp
   src/sys/registry_text.cpp
@@ -12,6 +13,7 @@ target_sources(tavik_rules PRIVATE
   src/sys/path_form.cpp
 )
 target_sources(tavik_rule_tests PRIVATE
+  tests/sys/address_scheme_test.cpp
   tests/sys/text_test.cpp
   tests/sys/date_time_test.cpp
   tests/sys/registry_text_test.cpp
@@ -49,6 +51,9 @@ if(WIN32)
     src/sys/web_address.cpp
     src/sys/path_names.cpp
     src/sys/canonical_path.cpp
+    src/sys/held_path.cpp
+    src/sys/machine_data.cpp
+    src/sys/registry_link.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
     tests/sys/handles_test.cpp

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "sys/address_scheme.h"
+
 namespace tavik {
 
 namespace {
@@ -11,7 +13,7 @@ bool Started(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; 
 }  // namespace
 
 bool OpenWebAddress(HWND owner, const std::wstring& address) {
-  if (address.empty()) return false;
+  if (!IsOpenableAddress(address)) return false;
   if (Started(ShellExecuteW(owner, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)))
     return true;
   return Started(ShellExecuteW(owner, L"open", L"iexplore.exe", address.c_str(), nullptr,

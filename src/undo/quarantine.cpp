@@ -77,7 +77,9 @@ bool SameContents(const std::wstring& a, const std::wstring& b, DWORD& error) {
   }
 }
 
-bool CopyFileChecked(const std::wstring& from, const std::wstring& to, DWORD& error) {
+}  // namespace
+
+bool CopyFileKept(const std::wstring& from, const std::wstring& to, DWORD& error) {
   const TPathFacts facts = PathFacts(from);
   if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
     error = GetLastError();
@@ -92,6 +94,8 @@ bool CopyFileChecked(const std::wstring& from, const std::wstring& to, DWORD& er
   SetPathFacts(to, facts);
   return true;
 }
+
+namespace {
 
 bool CopyFolderChecked(const std::wstring& from, const std::wstring& to, int depth,
                        DWORD& error) {
@@ -114,7 +118,7 @@ bool CopyFolderChecked(const std::wstring& from, const std::wstring& to, int dep
     }
     const bool ok = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                         ? CopyFolderChecked(source, target, depth + 1, error)
-                        : CopyFileChecked(source, target, error);
+                        : CopyFileKept(source, target, error);
     if (!ok) return false;
   }
   SetPathFacts(to, PathFacts(from));
@@ -225,7 +229,7 @@ TMoveResult MovePath(const std::wstring& from, const std::wstring& to) {
   result.error = 0;
   DWORD error = 0;
   const bool copied = facts.folder ? CopyFolderChecked(from, to, 0, error)
-                                   : CopyFileChecked(from, to, error);
+                                   : CopyFileKept(from, to, error);
   if (!copied) {
     RemoveCopy(to, facts.folder);
     result.error = error;

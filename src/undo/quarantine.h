@@ -53,6 +53,10 @@ bool IsLinkOrElsewhere(const std::wstring& path);
 // Moves the file or folder `from` to `to`, which must not exist; its parent must.
 TMoveResult MovePath(const std::wstring& from, const std::wstring& to);
 
+// Copies the file `from` to `to` (which must not exist) and checks the copy's size and bytes
+// against the source; a copy that differs is removed. Times and attributes go with it.
+bool CopyFileKept(const std::wstring& from, const std::wstring& to, DWORD& error);
+
 // Sets the times and attributes of a file or folder; false when the system refuses.
 bool SetPathFacts(const std::wstring& path, const TPathFacts& facts);
 

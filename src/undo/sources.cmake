@@ -24,6 +24,7 @@ if(WIN32)
     src/undo/undo_restore.cpp
   )
   target_sources(tavik_platform_tests PRIVATE
+    tests/undo/undo_store_test.cpp
     tests/undo/registry_undo_test.cpp
     tests/undo/quarantine_test.cpp
     tests/undo/undo_runs_test.cpp
@@ -35,4 +36,11 @@ if(WIN32)
             --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
   set_tests_properties(wine.undo.quarantine_links PROPERTIES RESOURCE_LOCK wine_registry
                        TIMEOUT 300)
+  # tavik-cli delete and restore over paths that turn into links (made by the host), a deletion
+  # killed half-way, and a folder swapped for a link while a deletion runs.
+  add_test(NAME wine.undo.deletion_links
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/undo/deletion_links_test.py
+            --cli $<TARGET_FILE:tavik-cli> --prefix ${TAVIK_TEST_PREFIX} --home ${TAVIK_WINE_HOME})
+  set_tests_properties(wine.undo.deletion_links PROPERTIES RESOURCE_LOCK wine_registry
+                       TIMEOUT 1800)
 endif()

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "sys/file_read.h"
+#include "sys/held_path.h"
 #include "sys/handles.h"
 #include "sys/registry.h"
+#include "sys/registry_link.h"
 #include "sys/text.h"
 #include "undo/quarantine.h"
 #include "undo/reg_file_reader.h"
@@ -86,6 +88,9 @@ Step RestoreRegistry(const TUndoItem& item, BackupSections& backup) {
   const HKEY root = RootKeyFromName(item.Root);
   if (root == kInvalidRootKey) return {Outcome::Failed, L"an unknown root"};
   const REGSAM view = ViewFlag(item.View64);
+  // Nothing is written through a key that became a registry link.
+  if (KeyPassesThroughLink(root, item.KeyPath, item.View64))
+    return {Outcome::Conflict, L"a key on the way is a registry link"};
   UniqueKey existing;
   const LONG open = RegOpenKeyExW(root, item.KeyPath.c_str(), 0, KEY_QUERY_VALUE | view,
                                   existing.put());
@@ -160,16 +165,60 @@ void MergeBack(const std::wstring& from, const std::wstring& to, size_t& conflic
   }
 }
 
-Step RestorePath(const TUndoItem& item, const std::wstring& runFolder) {
+// Whether nothing on the way to `path` is a link (held_path.h); `why` gets the conflict's words.
+bool WayIsPlain(const std::wstring& path, THeldWay& way, std::wstring& why) {
+  const THoldResult hold = HoldFoldersOnTheWay(path, way);
+  if (hold.Held()) return true;
+  why = hold.outcome == THoldOutcome::Link ? L"a folder on the way is a link"
+                                           : L"its folder cannot be opened: " + SystemText(hold.error);
+  return false;
+}
+
+// The ways held while a run is restored: to the places the kept copies go back to.
+struct TRestoreWays {
+  THeldWay target;
+};
+
+Step RestorePath(const TUndoItem& item, const std::wstring& runFolder, TUndoItem::State state,
+                 TRestoreWays& ways) {
   const std::wstring stored = runFolder + L"\\" + item.Stored;
-  const TPathFacts kept = PathFacts(stored);
-  if (item.Stored.empty() || !kept.exists)
-    return {Outcome::Failed, L"the kept copy is missing"};
-  const TPathFacts there = PathFacts(item.Path);
+  if (item.Stored.empty()) return {Outcome::NotKept, L"it was in use and went at the next start"};
+  THeldPath kept;
+  // The run's folder lies in the undo store, which only the system and the administrators may
+  // change; the kept copy is checked by its identity.
+  const THoldResult keptHold = HoldInTrustedFolder(stored, DELETE, kept);
+  if (keptHold.outcome == THoldOutcome::Absent && EntryFacts(item.Path).exists)
+    return {Outcome::NotKept, L"it was not moved: the deletion broke off before it"};
+  if (!keptHold.Held())
+    return {Outcome::Failed, keptHold.outcome == THoldOutcome::Absent
+                                 ? std::wstring(L"the kept copy is missing")
+                                 : L"the kept copy cannot be opened: " + SystemText(keptHold.error)};
+  if (item.FileId != 0 && kept.identity != TFileIdentity{item.Volume, item.FileId})
+    return {Outcome::Failed, L"the kept copy is not the one the run took"};
+  std::wstring why;
+  THeldWay& way = ways.target;
+  const size_t slash = item.Path.find_last_of(L'\\');
+  if (slash != std::wstring::npos && slash > 2) {
+    const std::wstring parent = item.Path.substr(0, slash);
+    if (!WayIsPlain(item.Path, way, why)) {
+      if (why == L"a folder on the way is a link") return {Outcome::Conflict, why};
+      // Folders that are missing are made again, each checked once it is there.
+      if (!CreateFolderPath(parent))
+        return {Outcome::Failed, L"its folder cannot be made: " + SystemText(GetLastError())};
+      if (!WayIsPlain(item.Path, way, why)) return {Outcome::Conflict, why};
+    }
+  }
+  const TPathFacts there = EntryFacts(item.Path);
   if (there.exists) {
+    if (state == TUndoItem::State::Scheduled)
+      return {Outcome::Conflict, L"it is still there; it goes at the next start"};
+    if (there.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      return {Outcome::Conflict, L"a link is there now"};
     if (item.kind != Kind::Folder || !there.folder || !kept.folder)
       return {Outcome::Conflict, there.folder ? L"a folder exists there again"
                                               : L"a file exists there again"};
+    kept.item.reset();
+    way.Release(item.Path);
     size_t conflicts = 0, failures = 0;
     DWORD error = 0;
     MergeBack(stored, item.Path, conflicts, failures, error);
@@ -180,11 +229,27 @@ Step RestorePath(const TUndoItem& item, const std::wstring& runFolder) {
     RemoveDirectoryW(stored.c_str());
     return {Outcome::Restored, L""};
   }
-  const size_t slash = item.Path.find_last_of(L'\\');
-  if (slash != std::wstring::npos && slash > 2 && !CreateFolderPath(item.Path.substr(0, slash)))
-    return {Outcome::Failed, L"its folder cannot be made: " + SystemText(GetLastError())};
-  const TMoveResult moved = MovePath(stored, item.Path);
-  if (moved.outcome != TMoveOutcome::Moved) return {Outcome::Failed, SystemText(moved.error)};
+  DWORD error = 0;
+  if (!MoveHeld(kept, item.Path, error)) {
+    if (error == ERROR_ALREADY_EXISTS) return {Outcome::Conflict, L"something exists there again"};
+    if (error == ERROR_NOT_SAME_DEVICE) {
+      kept.item.reset();
+      const TMoveResult moved = MovePath(stored, item.Path);
+      if (moved.outcome != TMoveOutcome::Moved) return {Outcome::Failed, SystemText(moved.error)};
+    } else {
+      return {Outcome::Failed, SystemText(error)};
+    }
+  } else {
+    // Where it landed must be the path itself, reached through no link: otherwise it goes back
+    // into the quarantine.
+    THeldPath landed;
+    if (HoldPath(item.Path, 0, landed, &way).outcome == THoldOutcome::Link) {
+      landed.item.reset();
+      way.Clear();
+      MoveHeld(kept, stored, error);
+      return {Outcome::Conflict, L"a folder on the way became a link"};
+    }
+  }
   SetPathFacts(item.Path, FactsOf(item));
   return {Outcome::Restored, L""};
 }
@@ -224,6 +289,7 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
   report.found = true;
   const std::wstring folder = root + L"\\" + id;
   BackupSections backup(folder + L"\\" + kUndoBackupFile);
+  TRestoreWays ways;
   size_t unsaved = 0;
   bool manifestFailed = false;
   for (size_t i = manifest.Items.size(); i-- > 0;) {
@@ -235,13 +301,19 @@ TRestoreReport RestoreUndoRun(const std::wstring& root, const std::wstring& id) 
     switch (item.state) {
       case TUndoItem::State::Restored: step = {Outcome::WasRestored, L""}; break;
       case TUndoItem::State::Scheduled:
-        step = {Outcome::NotKept, L"it was in use and went at the next start"};
+        // A copy was kept (runs before copies were kept have none): it comes back once the
+        // file went at the next start.
+        step = RestorePath(item, folder, item.state, ways);
+        if (step.outcome == Outcome::Restored) {
+          item.state = TUndoItem::State::Restored;
+          if (!SaveUndoManifest(root, manifest)) manifestFailed = true;
+        }
         break;
       case TUndoItem::State::NotDeleted: step = {Outcome::NotKept, L"it was not deleted"}; break;
       case TUndoItem::State::Kept:
         step = item.kind == Kind::RegistryKey || item.kind == Kind::RegistryValue
                    ? RestoreRegistry(item, backup)
-                   : RestorePath(item, folder);
+                   : RestorePath(item, folder, item.state, ways);
         if (step.outcome == Outcome::Restored) {
           item.state = TUndoItem::State::Restored;
           // As the run writes it: every item while few, then every eighth.

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "sys/file_ops.h"
+#include "sys/held_path.h"
 #include "sys/text.h"
 #include "undo/quarantine.h"
 #include "undo/reg_file_writer.h"
@@ -39,6 +40,21 @@ std::wstring LeafName(std::wstring path) {
   const size_t slash = path.find_last_of(L"\\/");
   std::wstring leaf = slash == std::wstring::npos ? path : path.substr(slash + 1);
   return leaf.empty() || leaf.find(L':') != std::wstring::npos ? std::wstring(L"item") : leaf;
+}
+
+// The manifest's entry of a file or folder item.
+TUndoItem PathItem(TUndoItem::State state, const std::wstring& path, const std::wstring& stored,
+                   const TPathFacts& facts) {
+  TUndoItem item;
+  item.kind = facts.folder ? TUndoItem::Kind::Folder : TUndoItem::Kind::File;
+  item.state = state;
+  item.Path = path;
+  item.Stored = stored;
+  item.Size = facts.size;
+  item.Written = facts.written;
+  item.Created = facts.created;
+  item.Attributes = facts.attributes;
+  return item;
 }
 
 }  // namespace
@@ -122,7 +138,12 @@ bool TUndoRun::AppendToBackup(const std::u16string& text, DWORD& error) {
   return true;
 }
 
-bool TUndoRun::SaveManifest() { return SaveUndoManifest(root_, manifest_); }
+bool TUndoRun::SaveManifest() {
+  // The whole manifest takes the journal's place: it is closed, and dropped once the manifest is
+  // written.
+  journal_.reset();
+  return SaveUndoManifest(root_, manifest_);
+}
 
 TKeepResult TUndoRun::KeepExport(HKEY root, const std::wstring& keyPath,
                                  const std::wstring* valueName, bool view64) {
@@ -152,10 +173,11 @@ TKeepResult TUndoRun::KeepExport(HKEY root, const std::wstring& keyPath,
   item.SectionCount = exported.sections.size();
   sections_ += exported.sections.size();
   manifest_.Items.push_back(std::move(item));
-  if (!Checkpoint()) {
+  if (!Record(manifest_.Items.size() - 1)) {
     manifest_.Items.pop_back();
     return Failed(GetLastError(), L"the undo manifest could not be written");
   }
+  Checkpoint();
   TKeepResult result;
   result.outcome = Outcome::Kept;
   result.entry = manifest_.Items.size() - 1;
@@ -174,6 +196,7 @@ TKeepResult TUndoRun::KeepRegistryValue(HKEY root, const std::wstring& keyPath,
 void TUndoRun::DropIfEmpty() {
   if (manifest_.Id.empty() || !manifest_.Items.empty()) return;
   backup_.reset();
+  journal_.reset();
   DeleteFolderTree(Folder());
   manifest_.Id.clear();
   sections_ = 0;
@@ -183,12 +206,30 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& given) {
   std::wstring path = given;
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
   TKeepResult result;
-  // A link holds nothing to keep, and moving it under Wine would move what it points to.
-  if (IsLinkOrElsewhere(path)) {
-    result.outcome = Outcome::Link;
-    return result;
+  // A folder's bytes are counted before it is held: a listing opens it without letting it be
+  // deleted, which the hold's DELETE access would refuse.
+  const TPathFacts entry = EntryFacts(path);
+  const uint64_t folderBytes = entry.folder ? PathFacts(path).size : 0;
+  THeldPath held;
+  const THoldResult hold = HoldPath(path, DELETE, held, &way_);
+  switch (hold.outcome) {
+    case THoldOutcome::Held: break;
+    case THoldOutcome::Absent: result.outcome = Outcome::Absent; return result;
+    // A link holds nothing to keep, and moving it under Wine would move what it points to.
+    case THoldOutcome::Link: result.outcome = Outcome::Link; return result;
+    case THoldOutcome::InUse: return KeepInUse(path);
+    case THoldOutcome::Failed: return Failed(hold.error, L"cannot be opened");
   }
-  TPathFacts facts = PathFacts(path);
+  TPathFacts facts;
+  facts.exists = true;
+  facts.folder = held.folder;
+  facts.attributes = held.attributes;
+  FILETIME created{}, written{};
+  if (GetFileTime(held.item.get(), &created, nullptr, &written)) {
+    facts.created = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    facts.written = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  }
+  facts.size = held.folder ? folderBytes : held.size;
   if (facts.folder) {
     const auto noted = folderTimes_.find(AsciiLower(path));
     if (noted != folderTimes_.end()) {
@@ -197,17 +238,9 @@ TKeepResult TUndoRun::MovePathAway(const std::wstring& given) {
       facts.attributes = noted->second.attributes;
     }
   }
-  if (!facts.exists) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      result.outcome = Outcome::Absent;
-      return result;
-    }
-    return Failed(error, L"cannot be read");
-  }
   DWORD error = 0;
   if (!Start(error)) return Failed(error, L"no undo run could be made");
-  result = KeepPath(path, facts);
+  result = KeepHeld(held, facts);
   DropIfEmpty();
   return result;
 }
@@ -219,66 +252,156 @@ void TUndoRun::NoteFolderTimes(const std::wstring& given) {
   if (facts.folder) folderTimes_[AsciiLower(path)] = facts;
 }
 
-TKeepResult TUndoRun::KeepPath(const std::wstring& path, const TPathFacts& facts) {
+void TUndoRun::Forget(const std::wstring& slot) {
+  manifest_.Items.pop_back();
+  RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
+}
+
+TKeepResult TUndoRun::KeepHeld(THeldPath& held, const TPathFacts& facts) {
+  const std::wstring path = held.path;
   const std::wstring slot = std::wstring(kUndoFilesFolder) + L"\\" +
                             std::to_wstring(manifest_.Items.size());
   const std::wstring stored = slot + L"\\" + LeafName(path);
   if (!CreateDirectoryW((Folder() + L"\\" + slot).c_str(), nullptr) &&
       GetLastError() != ERROR_ALREADY_EXISTS)
     return Failed(GetLastError(), L"the quarantine folder could not be made");
-  const TMoveResult moved = MovePath(path, Folder() + L"\\" + stored);
-  TUndoItem item;
-  item.kind = facts.folder ? TUndoItem::Kind::Folder : TUndoItem::Kind::File;
-  item.Path = path;
-  item.Stored = stored;
-  item.Size = facts.size;
-  item.Written = facts.written;
-  item.Created = facts.created;
-  item.Attributes = facts.attributes;
+  TUndoItem item = PathItem(TUndoItem::State::Kept, path, stored, facts);
+  item.Volume = held.identity.volume;
+  item.FileId = held.identity.id;
+  // Named in the journal before it moves.
+  manifest_.Items.push_back(std::move(item));
+  const size_t entry = manifest_.Items.size() - 1;
+  if (!Record(entry)) {
+    const DWORD error = GetLastError();
+    Forget(slot);
+    return Failed(error, L"the undo manifest could not be written");
+  }
   TKeepResult result;
+  result.entry = entry;
+  DWORD error = 0;
+  if (MoveHeld(held, Folder() + L"\\" + stored, error)) {
+    result.outcome = Outcome::Kept;
+    Checkpoint();
+    return result;
+  }
+  if (error != ERROR_NOT_SAME_DEVICE) {
+    Forget(slot);
+    return Failed(error, error == ERROR_INVALID_HANDLE ? L"it changed while it was moved"
+                                                       : L"could not be moved to the quarantine");
+  }
+  // Another volume: a checked copy, and only then the source deleted (quarantine.h).
+  held.item.reset();
+  way_.Release(path);
+  const TMoveResult moved = MovePath(path, Folder() + L"\\" + stored);
+  TUndoItem& kept = manifest_.Items[entry];
+  TFileIdentity copy;
+  if (moved.copied || moved.outcome == TMoveOutcome::Moved) {
+    if (IdentityOf(Folder() + L"\\" + stored, copy)) {
+      kept.Volume = copy.volume;
+      kept.FileId = copy.id;
+    }
+  }
   switch (moved.outcome) {
-    case TMoveOutcome::Moved:
-      item.state = TUndoItem::State::Kept;
-      result.outcome = Outcome::Kept;
-      break;
-    case TMoveOutcome::InUse:
-      item.state = TUndoItem::State::Scheduled;
-      item.Stored.clear();
-      RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
-      result.outcome = Outcome::InUse;
-      result.error = moved.error;
-      break;
-    case TMoveOutcome::Absent:
-    case TMoveOutcome::Link:
-      RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
-      result.outcome = moved.outcome == TMoveOutcome::Link ? Outcome::Link : Outcome::Absent;
-      return result;
+    case TMoveOutcome::Moved: result.outcome = Outcome::Kept; break;
     case TMoveOutcome::Failed:
-      // A copy across volumes whose source could not go whole: the deletion failed, but the
-      // copy is all there is of what went, so it is kept; a restore puts back what is missing.
-      if (!moved.copied) {
-        RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
-        return Failed(moved.error, L"could not be moved to the quarantine");
+      // A copy whose source could not go whole: the deletion failed, but the copy is all there
+      // is of what went, so it is kept; a restore puts back what is missing.
+      if (moved.copied) {
+        result = Failed(moved.error, L"only partly deleted; a copy is kept");
+        result.entry = entry;
+        break;
       }
-      item.state = TUndoItem::State::Kept;
-      result = Failed(moved.error, L"only partly deleted; a copy is kept");
-      break;
+      [[fallthrough]];
+    default:
+      Forget(slot);
+      if (moved.outcome == TMoveOutcome::Absent || moved.outcome == TMoveOutcome::Link) {
+        result.outcome = moved.outcome == TMoveOutcome::Link ? Outcome::Link : Outcome::Absent;
+        return result;
+      }
+      if (moved.outcome == TMoveOutcome::InUse) return KeepInUse(path);
+      return Failed(moved.error, L"could not be moved to the quarantine");
+  }
+  Record(entry);
+  Checkpoint();
+  return result;
+}
+
+TKeepResult TUndoRun::KeepInUse(const std::wstring& path) {
+  // Held for reading only (another program keeps it from being deleted): still no link on it or
+  // on the way, and the folders on the way stay put while it is copied.
+  THeldPath held;
+  const THoldResult hold = HoldPath(path, 0, held, &way_);
+  TKeepResult result;
+  if (hold.outcome == THoldOutcome::Link || hold.outcome == THoldOutcome::Absent) {
+    result.outcome = hold.outcome == THoldOutcome::Link ? Outcome::Link : Outcome::Absent;
+    return result;
+  }
+  if (!hold.Held() || held.folder)
+    return Failed(hold.Held() ? DWORD(ERROR_SHARING_VIOLATION) : hold.error, L"in use");
+  DWORD error = 0;
+  if (!Start(error)) return Failed(error, L"no undo run could be made");
+  const std::wstring slot = std::wstring(kUndoFilesFolder) + L"\\" +
+                            std::to_wstring(manifest_.Items.size());
+  const std::wstring stored = slot + L"\\" + LeafName(path);
+  if (!CreateDirectoryW((Folder() + L"\\" + slot).c_str(), nullptr) &&
+      GetLastError() != ERROR_ALREADY_EXISTS) {
+    error = GetLastError();
+    DropIfEmpty();
+    return Failed(error, L"the quarantine folder could not be made");
+  }
+  TPathFacts facts = EntryFacts(path);
+  facts.size = held.size;
+  TUndoItem item = PathItem(TUndoItem::State::Scheduled, path, stored, facts);
+  if (!CopyFileKept(path, Folder() + L"\\" + stored, error)) {
+    RemoveDirectoryW((Folder() + L"\\" + slot).c_str());
+    DropIfEmpty();
+    return Failed(error, L"in use, and it cannot be copied to be kept");
+  }
+  TFileIdentity copy;
+  if (IdentityOf(Folder() + L"\\" + stored, copy)) {
+    item.Volume = copy.volume;
+    item.FileId = copy.id;
   }
   manifest_.Items.push_back(std::move(item));
   result.entry = manifest_.Items.size() - 1;
+  if (!Record(result.entry)) {
+    error = GetLastError();
+    DeleteFileW((Folder() + L"\\" + stored).c_str());
+    Forget(slot);
+    DropIfEmpty();
+    return Failed(error, L"the undo manifest could not be written");
+  }
   Checkpoint();
+  result.outcome = Outcome::InUse;
+  result.error = hold.Held() ? DWORD(ERROR_SHARING_VIOLATION) : hold.error;
   return result;
 }
 
 void TUndoRun::Settle(size_t entry, TUndoItem::State state) {
   if (entry >= manifest_.Items.size()) return;
   manifest_.Items[entry].state = state;
+  Record(entry);
   Checkpoint();
 }
 
+bool TUndoRun::Record(size_t index) {
+  const std::string line = UndoJournalLine(index, manifest_.Items[index]);
+  if (!journal_)
+    journal_.reset(CreateFileW((Folder() + L"\\" + kUndoJournalFile).c_str(), FILE_APPEND_DATA,
+                               FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+  // Written through to the system before the item moves, so a killed process leaves it whole; it
+  // is not forced to the disk item by item (a flush per item costs more than the move itself).
+  DWORD written = 0;
+  return journal_ &&
+         WriteFile(journal_.get(), line.data(), DWORD(line.size()), &written, nullptr) &&
+         written == line.size();
+}
+
 bool TUndoRun::Checkpoint() {
-  // Every item while the run is small, then every eighth of what it holds: a rewrite per item
-  // would make a deletion of thousands of files take minutes.
+  // The whole manifest every item while the run is small, then every eighth of what it holds
+  // (the journal names each item in between): a rewrite per item would make a deletion of
+  // thousands of files take minutes.
   if (++unsaved_ < std::max<size_t>(1, manifest_.Items.size() / 8)) return true;
   if (!SaveManifest()) return false;
   unsaved_ = 0;

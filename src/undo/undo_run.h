@@ -9,8 +9,10 @@
 //   Manifest.json  the items in the order handled (undo_manifest.h), rewritten whole
 //                  (WriteFileAtomically) at checkpoints: after every item while the run holds
 //                  few, then after every eighth of what it holds, and at Finish (or when the
-//                  run object goes). What went between two checkpoints of a run that broke off
-//                  is in Backup.reg and Files all the same.
+//                  run object goes);
+//   Manifest.journal  between two checkpoints, one line per item, appended before the item is
+//                  deleted or moved (and again when its state settles), so a run that broke off
+//                  at any moment names everything it took.
 // The folder is made when the first item is kept; a deletion that keeps nothing leaves no run.
 // Making it purges older runs by the retention settings (undo_runs.h).
 //
@@ -19,10 +21,13 @@
 //   and the manifest names it (not yet deleted); the caller deletes it and then calls Settle with
 //   whether it is gone. Absent: nothing there, nothing kept. Failed: it could not be read whole
 //   (or not written to the backup), and must not be deleted.
-// - files and folders: MovePathAway is the deletion itself. Kept: it is in the quarantine.
-//   InUse: nothing moved; the caller hands the file to the next start and calls Settle with
-//   Scheduled. Link: a link (or a file that resolves elsewhere) is never moved, nothing is kept;
-//   the caller removes it as a link or leaves it. Absent, Failed: as above.
+// - files and folders: MovePathAway is the deletion itself. The path is the one the gate judged;
+//   the item is held by handle (held_path.h: no link on it or on the way, its identity read) and
+//   moved through that handle. Kept: it is in the quarantine. InUse: a file another program holds
+//   is copied into the quarantine (checked) and named Scheduled; the caller hands it to the next
+//   start, or calls Settle with NotDeleted when even that fails. A file that cannot be copied is
+//   Failed and left alone. Link: a link (or a file that resolves elsewhere, or a path through a
+//   link) is never moved, nothing is kept. Absent, Failed: as above.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +37,7 @@
 #include <string>
 
 #include "sys/handles.h"
+#include "sys/held_path.h"
 #include "undo/quarantine.h"
 #include "undo/undo_manifest.h"
 
@@ -78,20 +84,28 @@ class TUndoRun {
   bool Start(DWORD& error);
   // Removes the run again when the item that started it kept nothing.
   void DropIfEmpty();
-  TKeepResult KeepPath(const std::wstring& path, const TPathFacts& facts);
+  TKeepResult KeepHeld(THeldPath& held, const TPathFacts& facts);
   bool AppendToBackup(const std::u16string& text, DWORD& error);
   bool SaveManifest();
+  // Appends item `index` to the journal; false when it cannot be written.
+  bool Record(size_t index);
   bool Checkpoint();
+  TKeepResult KeepInUse(const std::wstring& path);
+  // Removes the last item again (its journal line is replaced by the next item's or dropped by
+  // the next checkpoint) and its slot in the quarantine.
+  void Forget(const std::wstring& slot);
   TKeepResult KeepExport(HKEY root, const std::wstring& keyPath, const std::wstring* valueName,
                          bool view64);
 
   std::wstring root_;
   TUndoManifest manifest_;
   UniqueKernelHandle backup_;
+  UniqueKernelHandle journal_;  // open between two whole manifests
   size_t sections_ = 0;
   size_t unsaved_ = 0;  // changes since the manifest was last written
   bool failedToStart_ = false;
   std::map<std::wstring, TPathFacts> folderTimes_;  // by lower-case path, from NoteFolderTimes
+  THeldWay way_;  // the folders on the way to the items, held from one item to the next
 };
 
 }  // namespace tavik

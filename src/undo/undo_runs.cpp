@@ -10,6 +10,7 @@
 #include "sys/file_ops.h"
 #include "sys/file_read.h"
 #include "sys/handles.h"
+#include "sys/machine_data.h"
 #include "undo/quarantine.h"
 
 namespace tavik {
@@ -18,10 +19,53 @@ namespace {
 constexpr uint64_t kMaxManifest = 256ull << 20;
 }
 
-std::wstring UndoRoot() {
-  const std::wstring data = AppDataFolder();
-  return data.empty() ? std::wstring() : data + L"\\Undo";
+namespace {
+
+// Runs made before the store moved: each run folder of the user's old "<application data>\Tavik
+// \Tavik Uninstaller\Undo" is moved into the store once (a run already there keeps its place),
+// and the old folder goes when it is empty.
+void MoveOldRuns(const std::wstring& store) {
+  const std::wstring old = AppDataFolder();
+  if (old.empty()) return;
+  const std::wstring oldRoot = old + L"\\Undo";
+  WIN32_FIND_DATAW entry;
+  {
+    UniqueFindHandle find(FindFirstFileW((oldRoot + L"\\*").c_str(), &entry));
+    if (!find) return;
+    do {
+      const std::wstring name = entry.cFileName;
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsUndoRunId(name))
+        continue;
+      MoveFileExW((oldRoot + L"\\" + name).c_str(), (store + L"\\" + name).c_str(),
+                  MOVEFILE_COPY_ALLOWED);
+    } while (FindNextFileW(find.get(), &entry));
+  }
+  RemoveDirectoryW(oldRoot.c_str());
 }
+
+}  // namespace
+
+TMachineDataFolder UndoStore() {
+  TMachineDataFolder data = MachineDataFolder();
+  if (!data) return data;
+  TMachineDataFolder store;
+  const std::wstring root = data.path + L"\\Undo";
+  if (!CreateTrustedFolder(root)) {
+    store.problem = root + L" cannot be made (error " + std::to_wstring(GetLastError()) + L")";
+    return store;
+  }
+  if (!IsTrustedFolder(root, store.problem)) return store;
+  static bool moved = false;
+  if (!moved) {
+    moved = true;
+    MoveOldRuns(root);
+  }
+  store.path = root;
+  return store;
+}
+
+std::wstring UndoRoot() { return UndoStore().path; }
 
 TUndoRetention ReadUndoRetention(const std::wstring& dataFolder) {
   TUndoRetention retention;
@@ -54,13 +98,22 @@ bool ReadUndoRun(const std::wstring& root, const std::wstring& id, TUndoManifest
     return false;
   }
   if (!ReadUndoManifest(bytes, manifest, error)) return false;
+  // What the run named after its last whole manifest; a torn last line is what it was writing
+  // when it broke off, before that item moved.
+  std::string journal;
+  if (ReadWholeFile(root + L"\\" + id + L"\\" + kUndoJournalFile, journal,
+                    ReadSharing::AllowWriters, kMaxManifest))
+    ApplyUndoJournal(journal, manifest);
   manifest.Id = id;
   return true;
 }
 
 bool SaveUndoManifest(const std::wstring& root, const TUndoManifest& manifest) {
-  return WriteFileAtomically(root + L"\\" + manifest.Id + L"\\" + kUndoManifestFile,
-                             UndoManifestText(manifest));
+  const std::wstring folder = root + L"\\" + manifest.Id;
+  if (!WriteFileAtomically(folder + L"\\" + kUndoManifestFile, UndoManifestText(manifest)))
+    return false;
+  const std::wstring journal = folder + L"\\" + kUndoJournalFile;
+  return DeleteFileW(journal.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 std::vector<TUndoRunInfo> ListUndoRuns(const std::wstring& root) {

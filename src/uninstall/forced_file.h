@@ -9,7 +9,9 @@
 
 namespace tavik {
 
-// Whether a file may be uninstalled by force: its path holds no "%", and its folder is one that
+// Whether a file may be uninstalled by force: its path holds no "%", passes the door
+// (canonical_path.h) and lies nowhere in the Windows folder in any spelling (compared by the
+// door's key: another letter or share of the volume, "..", Sysnative), and its folder is one that
 // a program may own (IsSafeFolder: not a drive root, not the Windows, system or 32-bit system
 // folder, not the user's Desktop, Start Menu or Recent folder). A file in such a folder is
 // refused too: deleting it, or scanning its folder for leftovers, would take what belongs to the
@@ -31,9 +33,12 @@ enum class TForcedFileOutcome {
   Refused,    // not a file ForcedFileAccepted: left alone
 };
 
-// Deletes the file; when it cannot be deleted now, has the system delete it at its next start.
-// A folder, or a path with nothing there, is Missing and left alone; a path that
-// ForcedFileAccepted refuses is Refused and left alone, whoever hands it over.
-TForcedFileOutcome RemoveForcedFile(const std::wstring& path);
+// Deletes the file as every leftover deletion does (leftover_deletion.h): the safety gate judges
+// it, it is moved into a new undo run of the undo store (UndoRoot()) through a handle of the file
+// itself, and a file in use is copied there and goes at the next start. A folder, or a path with
+// nothing there, is Missing and left alone; a path that ForcedFileAccepted or the gate refuses is
+// Refused and left alone, whoever hands it over; with no trusted undo store nothing is deleted
+// (Failed). `undoRun`, when given, gets the run's id (empty when nothing was kept).
+TForcedFileOutcome RemoveForcedFile(const std::wstring& path, std::wstring* undoRun = nullptr);
 
 }  // namespace tavik

@@ -11,6 +11,7 @@
 #include "sys/app_data.h"
 #include "sys/atomic_file.h"
 #include "sys/file_read.h"
+#include "sys/machine_data.h"
 
 namespace tavik {
 
@@ -50,8 +51,18 @@ class JournalLock {
 }  // namespace
 
 std::wstring JournalPath() {
-  const std::wstring folder = AppDataFolder();
-  return folder.empty() ? std::wstring() : folder + L"\\Journal.json";
+  const TMachineDataFolder folder = MachineDataFolder();
+  if (!folder) return {};
+  const std::wstring path = folder.path + L"\\Journal.json";
+  // The journal of the old per-user place moves here once, unless there is one here already.
+  static bool moved = false;
+  if (!moved) {
+    moved = true;
+    const std::wstring old = AppDataFolder();
+    if (!old.empty())
+      MoveFileExW((old + L"\\Journal.json").c_str(), path.c_str(), MOVEFILE_COPY_ALLOWED);
+  }
+  return path;
 }
 
 std::string JournalText(const std::vector<TJournalEntry>& entries) {

@@ -24,7 +24,9 @@ struct TJournalEntry {
   TSoftInfo Record;
 };
 
-// The journal file of the data folder; empty when there is no data folder.
+// The journal file of the machine data folder (machine_data.h), where only the system and the
+// administrators may write; empty when that folder is refused. The first call of a process moves
+// the old per-user journal ("<AppDataFolder()>\Journal.json") there when none is there yet.
 std::wstring JournalPath();
 
 class TRemovalJournal {

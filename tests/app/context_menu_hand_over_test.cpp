@@ -179,6 +179,31 @@ TEST_F(HandOverTest, WhatTheWriterWritesTheReaderTakes) {
   EXPECT_EQ(TakeHandOverFile(relative), target_);
 }
 
+// Hand-overs that no program took go a day after they were written; newer ones, files not named
+// as hand-overs and folders stay.
+TEST_F(HandOverTest, HandOversOlderThanADayAreRemoved) {
+  const std::wstring old = WriteHandOverFile(target_);
+  const std::wstring recent = WriteHandOverFile(target_);
+  const std::wstring other = folder_ + L"\\notes.txt";
+  WriteBytes(other, "x");
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  for (const std::wstring& path : {old, other}) {
+    const uint64_t ticks = ((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+                           25ull * 3600 * 10000000;
+    const FILETIME then{DWORD(ticks), DWORD(ticks >> 32)};
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &then));
+    CloseHandle(file);
+  }
+  EXPECT_EQ(RemoveOldHandOverFiles(), 1u);
+  EXPECT_FALSE(Exists(old));
+  EXPECT_TRUE(Exists(recent));
+  EXPECT_TRUE(Exists(other));
+}
+
 // A hand-over file that another program holds open (without letting others delete it) is still
 // read; it is deleted at the next start instead.
 TEST_F(HandOverTest, AFileHeldOpenIsDeletedAtTheNextStart) {

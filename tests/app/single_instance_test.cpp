@@ -1,12 +1,13 @@
 // One instance at a time, with the real program (TAVIK_PROGRAM names it): a second start ends
-// with exit code 0 and brings the first one back from minimised; its "/rightmenu" argument is
-// not passed on.
+// with exit code 0 and brings the first one back from minimised; its "/rightmenu" argument
+// reaches the first one, which takes a real hand-over file and leaves any other file alone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/context_menu_hand_over.h"
 #include "app/main_form.h"
 #include "test_support/message_pump.h"
 #include "test_support/registry_fixture.h"
@@ -84,7 +85,20 @@ TEST(SingleInstance, ASecondStartActivatesTheFirstAndEnds) {
   test::PumpMessagesFor(300);
   EXPECT_FALSE(IsIconic(window)) << "the first instance is restored";
   EXPECT_EQ(test::FileBytes(handOver), "C:\\windows\\notepad.exe\r\n")
-      << "the argument is not passed on";
+      << "a file outside the hand-over folder is not taken";
+  // A real hand-over, written as the Explorer verb writes it, is taken by the running program.
+  const std::wstring written = WriteHandOverFile(L"C:\\windows\\notepad.exe");
+  ASSERT_FALSE(written.empty());
+  Process third;
+  ASSERT_TRUE(third.Start(program, L"/rightmenu \"" + written + L"\""));
+  ASSERT_EQ(WaitForSingleObject(third.info.hProcess, 20000), WAIT_OBJECT_0);
+  bool taken = false;
+  for (int i = 0; i < 100 && !taken; ++i) {
+    test::PumpMessagesFor(100);
+    taken = GetFileAttributesW(written.c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
+  EXPECT_TRUE(taken) << "the hand-over reached the running program";
+  DeleteFileW(written.c_str());
   // Only the first instance's window is there.
   EXPECT_EQ(FindWindowExW(nullptr, window, kMainWindowClass, nullptr), nullptr);
 

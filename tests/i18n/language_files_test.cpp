@@ -192,6 +192,8 @@ TEST(LanguageFiles, EnglishHoldsTheEnglishMessages) {
        L"Are you sure you want to delete the selected items?"},
       {L"PowerScan_Form", L"M_Deleting", L"Deleting"},
       {L"PowerScan_Form", L"M_DeleteFinish", L"Delete finished."},
+      {L"PowerScan_Form", L"M_DeleteEnd", L"Deleted: %d. At next start: %d. Kept: %d. Failed: %d."},
+      {L"PowerScan_Form", L"M_DeleteSeeLog", L"Not everything was deleted; the log tells why: %s"},
       {L"PowerScan_Form", L"M_SelectAll", L"Select All"},
       {L"PowerScan_Form", L"M_DeselectAll", L"Deselect All"},
       {L"PowerScan_Form", L"M_Option", L"Operation"},

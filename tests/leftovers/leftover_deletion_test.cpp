@@ -77,7 +77,7 @@ TEST(LeftoverDeletion, TwoPassesWithTruthfulOutcomes) {
   key.SetString(L"Sub", L"x", L"1");
   auto owner = Owner(tree.Path());
 
-  const std::vector<TDeletionItem> items = {
+  std::vector<TDeletionItem> items = {
       PathItem(Kind::Folder, tree.Path(), owner),
       PathItem(Kind::File, tree.Path(L"a.txt"), owner),
       Key(kHkcu, key.Path() + L"\\Sub", false, owner),
@@ -145,10 +145,10 @@ TEST(LeftoverDeletion, AFileInUseGoesAtTheNextStart) {
   EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
   EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
   EXPECT_TRUE(IsGone(results[0].outcome));
-  // The log says it was deleted, as the window always has.
+  // The log says when it goes.
   EXPECT_EQ(DeletedItemLine(DeletedLogItem(PathItem(Kind::File, tree.Path(L"locked.dll"), owner),
                                            results[0])),
-            L"Deleted File " + tree.Path(L"locked.dll"));
+            L"Deleted at next start File " + tree.Path(L"locked.dll"));
 }
 
 TEST(LeftoverDeletion, AccessDeniedIsAFailureAndLoggedAsNotDeleted) {
@@ -190,6 +190,57 @@ TEST(LeftoverDeletion, AccessDeniedIsAFailureAndLoggedAsNotDeleted) {
       ERROR_SUCCESS)
     RegSetKeySecurity(owned.get(), DACL_SECURITY_INFORMATION, open);
   LocalFree(open);
+}
+
+// A registry link (REG_OPTION_CREATE_LINK) in the program's key that names a key of the machine:
+// neither the link, nor a key or value reached through it, is deleted, and what it names stays.
+// Wine 8 makes and follows such links as Windows does.
+TEST(LeftoverDeletion, ARegistryLinkIsNeverFollowed) {
+  const std::wstring target = L"Software\\DeletionTestLinkTarget";
+  const std::wstring link = L"Software\\DeletionTestLink";
+  UniqueKey made;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (target + L"\\Sub").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, made.put(), nullptr),
+            ERROR_SUCCESS);
+  made.reset();
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, target.c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, made.put(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring precious = L"precious";
+  RegSetValueExW(made.get(), L"Precious", 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(precious.c_str()),
+                 DWORD((precious.size() + 1) * sizeof(wchar_t)));
+  made.reset();
+  UniqueKey linkKey;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, link.c_str(), 0, nullptr,
+                            REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr,
+                            linkKey.put(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring names = L"\\Registry\\Machine\\" + target;
+  ASSERT_EQ(RegSetValueExW(linkKey.get(), L"SymbolicLinkValue", 0, REG_LINK,
+                           reinterpret_cast<const BYTE*>(names.c_str()),
+                           DWORD(names.size() * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  linkKey.reset();
+
+  auto owner = Owner(L"");
+  const std::vector<TDeletionResult> results =
+      DeleteLeftovers({Key(kHkcu, link, false, owner), Key(kHkcu, link + L"\\Sub", false, owner),
+                       Value(kHkcu, link, L"Precious", L"precious", owner)});
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(int(results[i].outcome), int(TDeletionOutcome::Refused)) << i;
+  EXPECT_TRUE(test::KeyExists(HKEY_LOCAL_MACHINE, target + L"\\Sub", true));
+  EXPECT_TRUE(RegValueExists(L"HKEY_LOCAL_MACHINE", target, L"Precious", true));
+
+  // The link goes as a link (its own handle), the target by its own name.
+  using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
+  const auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, link.c_str(), REG_OPTION_OPEN_LINK, DELETE,
+                    linkKey.put()) == ERROR_SUCCESS)
+    deleteKey(linkKey.get());
+  linkKey.reset();
+  DeleteRegKey(HKEY_LOCAL_MACHINE, target, true);
 }
 
 TEST(LeftoverDeletion, CancelStopsBeforeTheNextItem) {

@@ -8,15 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "logs/log_blocks.h"
 #include "logs/log_file_text.h"
 #include "logs/uninstall_log.h"
+#include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/text.h"
 #include "sys/pending_renames.h"
 #include "test_support/message_pump.h"
+#include "test_support/own_windows.h"
 #include "test_support/registry_fixture.h"
 #include "test_support/screenshot.h"
 
@@ -70,8 +76,12 @@ class PowerScanWindow : public ::testing::Test {
       folder_.WriteFile(name, "x");
     record_.DisplayName = L"Acme Tool (Beta)";
     record_.InstallLocation = folder_.Path();
+    Open(false);
+  }
+  // A new window over the test's log and undo folders; `showMessages` shows its message boxes.
+  void Open(bool showMessages) {
     TPowerScanOptions options;
-    options.showMessages = false;
+    options.showMessages = showMessages;
     options.logFolder = logs_.Path();
     options.undoRoot = logs_.Path() + L"\\Undo";
     form_ = std::make_unique<TPowerScan_Form>(options);
@@ -223,6 +233,81 @@ TEST_F(PowerScanWindow, GrowsWithItsWindow) {
   EXPECT_EQ(back.bottom, tree.bottom);
 }
 
+// The end of a deletion says what it came to: one item deleted, one at the next start, one kept
+// by the safety gate (the user's Desktop) and one that failed (a value of a key nobody may
+// change), and names the log that tells why. Its screenshot is "power-scan-end".
+TEST_F(PowerScanWindow, TheEndSaysWhatWasDeletedKeptAndFailed) {
+  test::ScratchKey locked(HKEY_CURRENT_USER, L"Software\\TavikScan Acme\\Locked", false);
+  locked.SetString(L"", L"Setting", L"on");
+  {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+    HKEY open = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, locked.Path().c_str(), 0, WRITE_DAC, &open),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(open, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    RegCloseKey(open);
+    LocalFree(descriptor);
+  }
+  Open(true);
+  TShowRegInfoList regs(1);
+  regs[0].RootKey = kCurrentUser;
+  regs[0].KeyPath = locked.Path();
+  regs[0].ValueName = L"Setting";
+  regs[0].ValueData = L"on";
+  TFileInfoList files(3);
+  files[0].Path = SpecialFolderPath(0x0010 /* CSIDL_DESKTOPDIRECTORY */);
+  files[0].Kind = kFolderKind;
+  files[1].Path = folder_.Path() + L"\\acme.exe";
+  files[1].Kind = kFileKind;
+  files[2].Path = folder_.Path() + L"\\acme.dll";
+  files[2].Kind = kFileKind;
+  ASSERT_EQ(form_->AddProgramBranch(record_, regs, files, nullptr), 4);
+  Show();
+  form_->ToggleNode(0);
+  test::SavedValue pending(HKEY_LOCAL_MACHINE, test::kSessionManager, test::kPendingRenames,
+                           true);
+  HANDLE held = CreateFileW(files[1].Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::wstring question, end;
+  std::thread driver([&] {
+    HWND box = test::WaitForOwnDialog(form_->Handle(), 10000);
+    if (box == nullptr) return;
+    question = test::DialogText(box);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+    box = test::WaitForOwnDialog(form_->Handle(), 60000);
+    if (box == nullptr) return;
+    Sleep(300);  // drawn
+    end = test::DialogText(box);
+    if (!test::ScreenshotFolder().empty()) test::SaveWindowScreenshot(box, L"power-scan-end");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageW(Control(L"Button_Delete"), BM_CLICK, 0, 0);
+  driver.join();
+  CloseHandle(held);
+  MoveFileExW(files[1].Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  EXPECT_EQ(question, L"Are you sure you want to delete the selected items?");
+  const std::wstring log = logs_.Path() + L"\\" + LogFileName(CurrentLogStamp().LocalTime);
+  EXPECT_EQ(end, L"Deleted: 1. At next start: 1. Kept: 1. Failed: 1.\r\n"
+                 L"Not everything was deleted; the log tells why: " + log);
+  EXPECT_TRUE(Exists(files[0].Path)) << "the Desktop is kept";
+  EXPECT_FALSE(Exists(files[2].Path));
+  // Give the key back to the fixture.
+  PSECURITY_DESCRIPTOR open = nullptr;
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KA;;;WD)", SDDL_REVISION_1, &open,
+                                                       nullptr);
+  HKEY owned = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, locked.Path().c_str(), 0, WRITE_DAC, &owned) ==
+      ERROR_SUCCESS) {
+    RegSetKeySecurity(owned, DACL_SECURITY_INFORMATION, open);
+    RegCloseKey(owned);
+  }
+  LocalFree(open);
+}
+
 TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
   Fill();
   Show();
@@ -250,7 +335,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
                             L"\\??\\" + folder_.Path() + L"\\acme.exe", L""));
   EXPECT_EQ(form_->NodeCount(), 0) << "the tree is emptied after a deletion";
   ASSERT_FALSE(form_->Notices().empty());
-  EXPECT_EQ(form_->Notices().back(), L"Delete finished.");
+  EXPECT_EQ(form_->Notices().back(), L"Deleted: 3. At next start: 1. Kept: 0. Failed: 0.");
 
   const Lines log = ReadLog(LogFileIn(logs_.Path()));
   ASSERT_GE(log.size(), 7u);
@@ -270,7 +355,7 @@ TEST_F(PowerScanWindow, DeletesTheCheckedItemsAndLogsThem) {
                           L" | Default - default data");
   EXPECT_EQ(block[9], L"");
   EXPECT_EQ(block[10], L"------File------");
-  EXPECT_EQ(block[11], L"Deleted File " + folder_.Path() + L"\\acme.exe");
+  EXPECT_EQ(block[11], L"Deleted at next start File " + folder_.Path() + L"\\acme.exe");
   EXPECT_EQ(block[12], L"Deleted File " + folder_.Path() + L"\\acme.dll");
   EXPECT_EQ(block[13], L"Deleted Folder " + folder_.Path() + L"\\Data");
   EXPECT_EQ(block[14], L"");

@@ -84,6 +84,9 @@ TEST(LogBlocks, DeletedItemLines) {
        L"Deleted File C:\\Program Files\\Demo\\demo.exe"},
       {TDeletedFileItem{L"C:\\Program Files\\Demo (old)", true},
        L"Deleted Folder C:\\Program Files\\Demo (old)"},
+      // A file in use goes at the next start, and the log says so.
+      {TDeletedFileItem{L"C:\\Demo\\demo.dll", false, true, L"in use", true},
+       L"Deleted at next start File C:\\Demo\\demo.dll"},
       // What was not deleted says so, with the reason when there is one.
       {TDeletedRegistryItem{RegistryRoot::LocalMachine, L"Software\\Demo", L"", L"", false,
                             L"access denied"},

@@ -28,6 +28,7 @@
 #include "sys/pending_renames.h"
 #include "sys/saved_value.h"
 #include "sys/text.h"
+#include "test_support/file_holder.h"
 #include "test_support/message_pump.h"
 #include "test_support/print_client.h"
 #include "test_support/remote_controls.h"
@@ -111,41 +112,6 @@ void CloseProgramOf(HWND window) {
   }
 }
 
-// Another process (tests/fixtures/file-holder) that keeps a file open, sharing reading only,
-// until it is let go.
-class FileHolder {
- public:
-  explicit FileHolder(const std::wstring& file) {
-    const std::wstring id = std::to_wstring(GetCurrentProcessId());
-    const std::wstring readyName = L"TavikLogHolderReady" + id;
-    const std::wstring releaseName = L"TavikLogHolderRelease" + id;
-    ready_.reset(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
-    release_.reset(CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
-    std::wstring command = L"\"" + ProgramFolder() + L"file_holder.exe\" \"" + file + L"\" " +
-                           readyName + L" " + releaseName;
-    STARTUPINFOW startup = {sizeof(startup)};
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started))
-      return;
-    CloseHandle(started.hThread);
-    process_.reset(started.hProcess);
-    const HANDLE waits[2] = {ready_.get(), process_.get()};
-    holding_ = WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
-  }
-  ~FileHolder() {
-    if (!process_) return;
-    SetEvent(release_.get());
-    if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0)
-      TerminateProcess(process_.get(), 1);
-  }
-  bool Holding() const { return holding_; }
-
- private:
-  UniqueKernelHandle ready_, release_, process_;
-  bool holding_ = false;
-};
-
 class LogManager : public ::testing::Test {
  protected:
   LogManager() : root_(TempFolder() + L"TavikLogManager"), folder_(root_ + L"\\Log") {
@@ -183,11 +149,11 @@ class LogManager : public ::testing::Test {
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr));
   }
-  // 2011-03-15.log and notes.log.txt to list; other.txt and the folder x.log (with a log inside)
+  // 2011-03-15.log and notes.log to list; other.txt and the folder x.log (with a log inside)
   // not to list.
   void WriteFixture() {
     WriteDayLog(2011, 3, 15);
-    WriteText(L"notes.log.txt", L"notes");
+    WriteText(L"notes.log", L"notes");
     WriteText(L"other.txt", L"other");
     ASSERT_TRUE(CreateDirectoryW(In(L"x.log").c_str(), nullptr));
     WriteText(L"x.log\\inner.log", L"inner");
@@ -380,18 +346,21 @@ TEST_F(LogManager, WindowAndLayout) {
 
 TEST_F(LogManager, ListsTheLogFilesOfTheFolderInListingOrder) {
   WriteFixture();
-  WriteText(L"OLD.LOG.bak", L"old");
-  WriteText(L"logbook.txt", L"no dot before log");
+  WriteText(L"OLD.LOG", L"old");
+  // Only names that end in ".log" are logs: none of these is listed, and none is ever opened.
+  for (const wchar_t* name : {L"logbook.txt", L"old.log.bak", L"notes.log.txt", L"setup.log.exe",
+                              L"run.log.cmd"})
+    WriteText(name, L"not a log");
   Open();
   Names shown = Shown();
   // Not sorted by the window: the folder's own order.
   Names listed;
   for (const std::wstring& name : FolderListing(folder_))
-    if (name == L"2011-03-15.log" || name == L"notes.log.txt" || name == L"OLD.LOG.bak")
+    if (name == L"2011-03-15.log" || name == L"notes.log" || name == L"OLD.LOG")
       listed.push_back(name);
   EXPECT_EQ(shown, listed);
   std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, (Names{L"2011-03-15.log", L"OLD.LOG.bak", L"notes.log.txt"}));
+  EXPECT_EQ(shown, (Names{L"2011-03-15.log", L"OLD.LOG", L"notes.log"}));
   // The hidden data of each entry is its full path.
   ASSERT_EQ(form_->Files().size(), listed.size());
   for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(form_->Files()[i], In(listed[i]));
@@ -437,12 +406,12 @@ TEST_F(LogManager, ButtonsFollowTheSelection) {
 TEST_F(LogManager, DeleteRemovesTheFileAndItsEntry) {
   WriteFixture();
   Open();
-  const int notes = IndexShown(L"notes.log.txt");
+  const int notes = IndexShown(L"notes.log");
   ASSERT_GE(notes, 0);
   Select(notes);
   Click(L"Button_Delete");
   EXPECT_EQ(form_->Notices(), (Names{kSureDelete}));
-  EXPECT_FALSE(Exists(In(L"notes.log.txt")));
+  EXPECT_FALSE(Exists(In(L"notes.log")));
   EXPECT_EQ(Shown(), (Names{L"2011-03-15.log"}));
   EXPECT_EQ(form_->Files(), (Names{In(L"2011-03-15.log")}));
   EXPECT_EQ(Selected(), -1);
@@ -464,17 +433,17 @@ TEST_F(LogManager, DeleteOfALogHeldOpenElsewhereWaitsForTheNextStart) {
                            true);
   pending.Remove();
   const std::wstring held = In(L"2011-03-15.log");
-  FileHolder holder(held);
+  test::FileHolder holder(held);
   ASSERT_TRUE(holder.Holding());
   ASSERT_FALSE(DeleteFileW(held.c_str())) << "the holder must keep deletions out";
   Open();
   Select(IndexShown(L"2011-03-15.log"));
   Click(L"Button_Delete");
-  EXPECT_EQ(Shown(), (Names{L"notes.log.txt"})) << "the entry goes anyway";
+  EXPECT_EQ(Shown(), (Names{L"notes.log"})) << "the entry goes anyway";
   EXPECT_TRUE(Exists(held)) << "still open elsewhere";
   EXPECT_TRUE(test::HasPair(test::PendingRenames(pending), L"\\??\\" + held, L""))
       << "scheduled for deletion at the next start";
-  EXPECT_FALSE(test::HasPair(test::PendingRenames(pending), L"\\??\\" + In(L"notes.log.txt"),
+  EXPECT_FALSE(test::HasPair(test::PendingRenames(pending), L"\\??\\" + In(L"notes.log"),
                              L""));
 }
 
@@ -491,7 +460,7 @@ TEST_F(LogManager, DeleteAllEmptiesFolderAndList) {
   Select(0);
   Click(L"Button_DeleteAll");
   EXPECT_EQ(form_->Notices(), (Names{kSureDeleteAll})) << "its own question, not Delete's";
-  for (const wchar_t* name : {L"2011-03-15.log", L"2011-03-16.log", L"notes.log.txt", L"kept.log"})
+  for (const wchar_t* name : {L"2011-03-15.log", L"2011-03-16.log", L"notes.log", L"kept.log"})
     EXPECT_FALSE(Exists(In(name))) << ToUtf8(name);
   EXPECT_TRUE(test::PendingRenames(pending).empty()) << "a read-only log goes at once";
   EXPECT_TRUE(Shown().empty());
@@ -548,7 +517,7 @@ TEST_F(LogManager, QuestionsAskYesOrNoUnderTheWindowsCaption) {
     EXPECT_TRUE(yesAndNo);
     const bool deleted = answer.id == IDYES;
     EXPECT_EQ(Exists(In(L"2011-03-15.log")), !deleted) << ToUtf8(answer.button);
-    EXPECT_EQ(Exists(In(L"notes.log.txt")), !deleted) << ToUtf8(answer.button);
+    EXPECT_EQ(Exists(In(L"notes.log")), !deleted) << ToUtf8(answer.button);
     EXPECT_EQ(Shown().size(), deleted ? 0u : 2u) << ToUtf8(answer.button);
   }
 }
@@ -560,7 +529,7 @@ TEST_F(LogManager, OpenShowsTheLogInAViewer) {
     const wchar_t* file;
     bool doubleClick;
   };
-  for (const Way way : {Way{L"2011-03-15.log", false}, Way{L"notes.log.txt", true}}) {
+  for (const Way way : {Way{L"2011-03-15.log", false}, Way{L"notes.log", true}}) {
     const int index = IndexShown(way.file);
     ASSERT_GE(index, 0);
     Select(index);

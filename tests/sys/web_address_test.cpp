@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/saved_value.h"
 #include "sys/text.h"
 #include "test_support/recorder_log.h"
 #include "test_support/registry_fixture.h"
@@ -32,34 +33,44 @@ std::vector<std::wstring> EndNewExplorers(const std::set<DWORD>& before) {
   return commandLines;
 }
 
-// A program stand-in registered for the scheme tavik-web-test records what it was started with
-// ("scheme", then the address). For an address of a scheme that nothing is registered for, the
-// system's own iexplore.exe is started: the test reads its command line and ends it.
+// A program stand-in registered for "http" records what it was started with ("scheme", then the
+// address). When the shell cannot open an address ("https" here points at a program that does
+// not exist), the system's own iexplore.exe is started: the test reads its command line and ends
+// it. Anything but a web or mail address is never handed to the shell, even when a program is
+// registered for its scheme, and neither is a program's path.
 TEST(OpenWebAddress, TriesTheShellFirstAndInternetExplorerOnlyWhenTheShellFails) {
   const std::wstring recorder = test::RecorderPath();
   ScratchFolder folder(L"tavik-web-address");
   RecorderLog log(folder.Path());
+  test::SavedValue http(HKEY_LOCAL_MACHINE, L"Software\\Classes\\http\\shell\\open\\command",
+                        L"", false);
+  test::SavedValue https(HKEY_LOCAL_MACHINE, L"Software\\Classes\\https\\shell\\open\\command",
+                         L"", false);
+  http.SetString(L"\"" + recorder + L"\" scheme \"%1\"");
+  https.SetString(L"\"C:\\no such folder\\no-browser.exe\" \"%1\"");
   ScratchKey scheme(HKEY_LOCAL_MACHINE, L"Software\\Classes\\tavik-web-test", false);
   scheme.SetString(L"", L"", L"URL:Tavik web test");
   scheme.SetString(L"", L"URL Protocol", L"");
   scheme.SetString(L"shell\\open\\command", L"", L"\"" + recorder + L"\" scheme \"%1\"");
 
-  const std::wstring registered = L"tavik-web-test://forum.example/showthread.php?t=9293";
-  const std::wstring unknown = L"tavik-no-such-scheme://search.example/search?q=a+b&oq=";
+  const std::wstring registered = L"http://forum.example/showthread.php?t=9293";
+  const std::wstring failing = L"https://search.example/search?q=a+b&oq=";
   struct Case {
     std::wstring address;
     std::vector<std::string> recorded;  // by the scheme's program
     bool explorer;                      // iexplore.exe started with the address
   } cases[] = {
       {registered, {"scheme\t" + ToUtf8(registered)}, false},
-      {unknown, {}, true},
+      {failing, {}, true},
       {L"", {}, false},
+      {L"tavik-web-test://forum.example/", {}, false},
+      {recorder, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.address));
     log.Clear();
     const std::set<DWORD> before = test::ProcessIds(L"iexplore.exe");
-    EXPECT_EQ(OpenWebAddress(nullptr, c.address), !c.address.empty());
+    EXPECT_EQ(OpenWebAddress(nullptr, c.address), !c.recorded.empty() || c.explorer);
     const auto explorers = EndNewExplorers(before);
     EXPECT_EQ(log.LinesOnceEnded(), c.recorded);
     if (!c.explorer) {

@@ -7,6 +7,7 @@
 #include "sys/folders.h"
 #include "sys/handles.h"
 #include "sys/text.h"
+#include "test_support/file_holder.h"
 #include "test_support/registry_fixture.h"
 #include "undo/quarantine.h"
 #include "undo/undo_restore.h"
@@ -151,33 +152,46 @@ TEST_F(Quarantine, AcrossVolumesCopiedCheckedAndBack) {
   DeleteFolderTree(other);
 }
 
-TEST_F(Quarantine, AFileInUseGoesAtTheNextStartAndIsMarked) {
+// Another program holds the file open without delete sharing: it can be neither renamed nor
+// deleted now. A checked copy goes into the quarantine and the file goes at the next start; once
+// it went, the restore brings the copy back.
+TEST_F(Quarantine, AFileInUseIsCopiedAndComesBackAfterTheNextStart) {
   ScratchFolder base(L"TavikUndoLocked");
   ScratchFolder runs(L"TavikUndoLockedRuns");
-  Write(base.Path() + L"\\locked.dll", "held");
-  // Held open without delete sharing: it can be neither renamed nor deleted now.
-  UniqueKernelHandle held(CreateFileW((base.Path() + L"\\locked.dll").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(held);
+  Write(base.Path() + L"\\locked.dll", "held bytes");
   TDeletionItem item;
   item.kind = TDeletionItem::Kind::File;
   item.Path = base.Path() + L"\\locked.dll";
   TUndoRun run(runs.Path(), L"test");
-  TDeletionHooks hooks;
-  hooks.Undo = &run;
-  const std::vector<TDeletionResult> results =
-      DeleteLeftovers(test::ForProgramIn({item}, base.Path()), hooks);
-  EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
-  EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
-  ASSERT_EQ(run.Manifest().Items.size(), 1u);
-  EXPECT_EQ(int(run.Manifest().Items[0].state), int(TUndoItem::State::Scheduled));
-  EXPECT_TRUE(run.Manifest().Items[0].Stored.empty());
-  held.reset();
+  {
+    test::FileHolder holder(item.Path);
+    ASSERT_TRUE(holder.Holding());
+    TDeletionHooks hooks;
+    hooks.Undo = &run;
+    const std::vector<TDeletionResult> results =
+        DeleteLeftovers(test::ForProgramIn({item}, base.Path()), hooks);
+    EXPECT_EQ(int(results[0].outcome), int(TDeletionOutcome::ScheduledAtRestart));
+    EXPECT_EQ(results[0].error, DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(DeletedItemLine(DeletedLogItem(item, results[0])),
+              L"Deleted at next start File " + item.Path);
+    ASSERT_EQ(run.Manifest().Items.size(), 1u);
+    const TUndoItem& kept = run.Manifest().Items[0];
+    EXPECT_EQ(int(kept.state), int(TUndoItem::State::Scheduled));
+    ASSERT_FALSE(kept.Stored.empty());
+    EXPECT_EQ(FileBytes(run.Folder() + L"\\" + kept.Stored), "held bytes");
+    // Before the next start the file is still there: nothing is put back over it.
+    const TRestoreReport early = RestoreUndoRun(runs.Path(), run.Id());
+    ASSERT_EQ(early.items.size(), 1u);
+    EXPECT_EQ(int(early.items[0].outcome), int(Outcome::Conflict));
+  }
+  run.Finish();
+  // The next start: the system deletes the file (and forgets the request).
+  MoveFileExW(item.Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  ASSERT_TRUE(DeleteFileW(item.Path.c_str()));
   const TRestoreReport report = RestoreUndoRun(runs.Path(), run.Id());
   ASSERT_EQ(report.items.size(), 1u);
-  EXPECT_EQ(int(report.items[0].outcome), int(Outcome::NotKept));
-  // Take the file back from the restart-time list so that the next start leaves it alone.
-  MoveFileExW(item.Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  EXPECT_EQ(int(report.items[0].outcome), int(Outcome::Restored)) << ToUtf8(report.items[0].reason);
+  EXPECT_EQ(FileBytes(item.Path), "held bytes");
 }
 
 TEST_F(Quarantine, WhatExistsAgainIsLeftAloneAndAFolderGetsBackWhatIsMissing) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+
 namespace tavik {
 namespace {
 
@@ -72,7 +75,8 @@ TEST(UndoManifest, ReadsBackAsWritten) {
 
 TEST(UndoManifest, RefusesStoredPlacesOutsideTheRun) {
   for (const wchar_t* stored : {L"..\\x", L"Files\\..\\..\\x", L"\\Windows\\x", L"C:\\x",
-                                L"Files/../x", L"..", L"Files\\3\\.."}) {
+                                L"Files/../x", L"..", L"Files\\3\\..", L"Files\\2\\Data",
+                                L"Files\\3\\a\\b", L"Files\\3\\", L"Other\\3\\Data"}) {
     TUndoManifest manifest = Sample();
     manifest.Items[3].Stored = stored;
     TUndoManifest read;
@@ -112,6 +116,54 @@ TEST(UndoManifest, RefusesMalformedText) {
   TUndoManifest read;
   std::wstring error;
   EXPECT_TRUE(ReadUndoManifest(good, read, error));
+}
+
+TEST(UndoManifest, RefusesItemPathsThatAreNotFull) {
+  for (const wchar_t* path : {L"Acme\\x.dll", L"C:\\Acme\\..\\Windows", L"C:\\Acme\\.\\x",
+                              L"C:Acme", L"C:/Acme/x", L"C:\\Acme\\", L"\\x"}) {
+    TUndoManifest manifest = Sample();
+    manifest.Items[2].Path = path;
+    TUndoManifest read;
+    std::wstring error;
+    EXPECT_FALSE(ReadUndoManifest(UndoManifestText(manifest), read, error))
+        << std::string(path, path + wcslen(path));
+  }
+}
+
+// The journal names each item before it moves: its lines over the manifest give every item, the
+// later line of an index replacing the earlier, and a torn last line is left out.
+TEST(UndoManifest, JournalLinesApplyOverTheManifest) {
+  const TUndoManifest full = Sample();
+  TUndoManifest base = full;
+  base.Items.resize(1);
+  TUndoItem settled = full.Items[1];
+  settled.state = TUndoItem::State::Kept;
+  std::string journal;
+  for (size_t i = 1; i < full.Items.size(); ++i) journal += UndoJournalLine(i, full.Items[i]);
+  journal += UndoJournalLine(1, settled);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 4);
+  TUndoManifest read = base;
+  EXPECT_TRUE(ApplyUndoJournal(journal, read));
+  ASSERT_EQ(read.Items.size(), full.Items.size());
+  EXPECT_EQ(int(read.Items[1].state), int(TUndoItem::State::Kept));
+  EXPECT_TRUE(read.Items[3].Stored == full.Items[3].Stored);
+
+  const std::string torn = journal.substr(0, journal.size() - 5);
+  read = base;
+  EXPECT_FALSE(ApplyUndoJournal(torn, read));
+  EXPECT_EQ(read.Items.size(), full.Items.size());  // the torn line was the state update
+  EXPECT_EQ(int(read.Items[1].state), int(full.Items[1].state));
+
+  // A line that skips an index, or puts an item outside its own place, ends the reading.
+  read = base;
+  EXPECT_FALSE(ApplyUndoJournal(UndoJournalLine(2, full.Items[2]), read));
+  EXPECT_EQ(read.Items.size(), 1u);
+  TUndoItem elsewhere = full.Items[3];
+  elsewhere.Stored = L"Files\\0\\Data";
+  read = base;
+  read.Items.resize(3, full.Items[2]);
+  EXPECT_FALSE(ApplyUndoJournal(UndoJournalLine(3, elsewhere), read));
+  EXPECT_EQ(read.Items.size(), 3u);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(UndoRuns, ADeletionComesBackWholeInTheRightOrder) {
   const std::wstring folderValue = L"Folder";
   // In tree order: the key's subkey, a value, the folder, and the file inside the folder (which
   // goes first, in the first pass, and comes back last, into the folder put back before it).
-  const std::vector<TDeletionItem> items = {
+  std::vector<TDeletionItem> items = {
       KeyItem(key.Path() + L"\\Sub"), KeyItem(key.Path(), &folderValue),
       PathItem(Kind::Folder, base.Path() + L"\\App"),
       PathItem(Kind::File, base.Path() + L"\\App\\inner.txt")};

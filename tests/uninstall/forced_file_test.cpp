@@ -12,6 +12,8 @@
 #include "sys/saved_value.h"
 #include "sys/text.h"
 #include "test_support/registry_fixture.h"
+#include "undo/undo_restore.h"
+#include "undo/undo_runs.h"
 
 namespace tavik {
 namespace {
@@ -35,6 +37,11 @@ TEST(ForcedFile, WhichPathsAreAccepted) {
       {L"", false},
       {WindowsFolder() + L"\\notepad.exe", false},
       {SystemFolder() + L"\\kernel32.dll", false},
+      // The Windows folder in every spelling and everything below it.
+      {WindowsFolder() + L"\\Sysnative\\drivers\\etc\\hosts", false},
+      {SystemFolder() + L"\\drivers\\null.sys", false},
+      {WindowsFolder() + L"\\Fonts\\marlett.ttf", false},
+      {AsciiLower(WindowsFolder()) + L"\\.\\system32\\..\\notepad.exe", false},
       {desktop + L"\\tool.exe", false},
       {desktop + L"\\Folder\\tool.exe", true},  // inside a folder on the Desktop
   };
@@ -67,8 +74,16 @@ TEST(ForcedFile, RemovedNowOrAtTheNextStart) {
   const std::wstring held = tools.Path() + L"\\held.exe";
   ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
 
-  EXPECT_EQ(RemoveForcedFile(free), TForcedFileOutcome::Deleted);
+  // Each goes into an undo run of its own, from which it comes back.
+  std::wstring run;
+  EXPECT_EQ(RemoveForcedFile(free, &run), TForcedFileOutcome::Deleted);
   EXPECT_EQ(GetFileAttributesW(free.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_FALSE(run.empty());
+  const TRestoreReport back = RestoreUndoRun(UndoRoot(), run);
+  ASSERT_EQ(back.items.size(), 1u);
+  EXPECT_EQ(back.items[0].outcome, TRestoredItem::Outcome::Restored);
+  EXPECT_NE(GetFileAttributesW(free.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(RemoveForcedFile(free), TForcedFileOutcome::Deleted);
   EXPECT_EQ(RemoveForcedFile(readOnly), TForcedFileOutcome::Deleted);
   EXPECT_EQ(GetFileAttributesW(readOnly.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(RemoveForcedFile(free), TForcedFileOutcome::Missing);

@@ -220,7 +220,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   for (const std::wstring& failure : failures) ADD_FAILURE() << ToUtf8(failure);
   ASSERT_TRUE(failures.empty());
   EXPECT_EQ(question, L"Are you sure you want to delete the selected items?");
-  EXPECT_EQ(finished, L"Delete finished.");
+  // The end names its counts; nothing of the program failed to go.
+  EXPECT_EQ(finished.rfind(L"Deleted: ", 0), 0u) << ToUtf8(finished);
+  EXPECT_NE(finished.find(L" Failed: 0."), std::wstring::npos) << ToUtf8(finished);
 
   // The tree: the program with its count, its two branches with theirs, the items under them.
   const auto branch = std::find_if(nodes.begin(), nodes.end(),
@@ -304,8 +306,15 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
       expected.push_back((t.find(L" | ") != std::wstring::npos ? L"Deleted Registry Value "
                                                                : L"Deleted Registry Key ") +
                          t);
+    } else if (EqualsIgnoreCase(t, heldPath)) {
+      expected.push_back(L"Deleted at next start File " + t);  // the shortcut held open
+    } else if (isFolder[node]) {
+      // The log names the place as it was judged and acted on: no trailing backslash.
+      std::wstring folder = t;
+      while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+      expected.push_back(L"Deleted Folder " + folder);
     } else {
-      expected.push_back((isFolder[node] ? L"Deleted Folder " : L"Deleted File ") + t);
+      expected.push_back(L"Deleted File " + t);
     }
   }
   expected.push_back(L"");

@@ -158,7 +158,9 @@ TEST(UndoEndToEnd, WindowDeletionComesBackFromTheLogManager) {
   driver.join();
   for (const std::wstring& failure : failures) ADD_FAILURE() << ToUtf8(failure);
   ASSERT_TRUE(failures.empty());
-  EXPECT_EQ(finished, L"Delete finished.");
+  // The end names its counts; nothing of the program failed to go.
+  EXPECT_EQ(finished.rfind(L"Deleted: ", 0), 0u) << ToUtf8(finished);
+  EXPECT_NE(finished.find(L" Failed: 0."), std::wstring::npos) << ToUtf8(finished);
 
   // The whole program was offered: its uninstall entry, its folder with the uninstaller, its
   // data; everything went.

@@ -2,7 +2,8 @@
 """Benchmark of undo-keeping deletion: N files of 4 KB and M registry keys (two values each) in a
 prefix, deleted by `tavik-cli delete` (each key exported to the run's backup, each file moved into
 its quarantine), then put back by `tavik-cli restore`; beside them, the same fixture deleted bare
-(`cmd /c rmdir /s /q` and `reg delete`, one process each). Prints figures only.
+(`cmd /c rmdir /s /q` and `reg delete`, one process each). Prints figures only: the times and
+the two ratios, deletion into the undo run and its restore each against the bare deletion.
 
   undo_bench.py --cli tavik-cli.exe --prefix WINEPREFIX --home HOME [--files N] [--keys M]
 """
@@ -84,7 +85,9 @@ def main():
     print("tavik-cli delete, kept for undo:    %.2f s (%.2f ms an item, %d deleted)"
           % (delete, 1000 * delete / items, report["deleted"]))
     print("tavik-cli restore:                  %.2f s (%s)" % (restore, summary))
-    print("ratio delete / bare: %.1f" % (delete / max(bare_files + bare_keys, 1e-3)))
+    bare = max(bare_files + bare_keys, 1e-3)
+    print("ratio delete / bare:  %.2f (goal 1.5)" % (delete / bare))
+    print("ratio restore / bare: %.2f (goal 1.5)" % (restore / bare))
     wine("reg", "delete", r"HKCU\Software\TavikUndoBench", "/f")
     shutil.rmtree(drive_c("TavikUndoBench"), ignore_errors=True)
     for name in ("tavik-undo-bench.json", "tavik-undo-bench.reg"):
