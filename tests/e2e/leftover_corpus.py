@@ -13,9 +13,11 @@ What it plants, and why:
   Sketch beside Harrow Works, the suite entry named after their vendor (a start-menu group of the
   program's name beside an application-data folder of that name, data in the vendor's folder and in
   a name folder); Fennel Archiver 23.01, with no InstallLocation, vendor keys named by a word of its
-  name in both views and the user's hive, data folders in the local application data, shortcuts
-  outside a group of its name and its own values in keys it shares with Ravel Studio (a file type
-  with another program's ProgID and a Content Type, Applications, RegisteredApplications);
+  name in both views and the user's hive, data folders in the local application data, a licence in
+  its vendor's ProgramData folder (it is the vendor's only program), shortcuts in both start menus
+  and desktops outside a group of its name and its own values in keys it shares with Ravel Studio
+  (a file type with another program's ProgID and a Content Type, Applications,
+  RegisteredApplications);
   Palette, a common word that names sub-folders of Ravel Studio; Kestrel Player, whose folder holds
   Wren Visualizer (a program with no InstallLocation) and whose type library has a version that
   points at Ravel Studio's file; Moth Clock, installed again under a new uninstall key into the same
@@ -59,6 +61,7 @@ from wine_prefix import drive_c, host_path, windows_path, wine  # noqa: E402
 PF = r"C:\Program Files (x86)"
 PROGRAM_DATA = r"C:\ProgramData"
 COMMON_PROGRAMS = PROGRAM_DATA + r"\Microsoft\Windows\Start Menu\Programs"
+COMMON_DESKTOP = r"C:\users\Public\Desktop"
 CURRENT_VERSION = r"Software\Microsoft\Windows\CurrentVersion"
 UNINSTALL = "HKLM\\" + CURRENT_VERSION + "\\Uninstall"
 CLASSES = r"HKLM\Software\Classes"
@@ -288,7 +291,7 @@ class Places:
         return [folder(f) for f in (
             r"C:\windows", self.documents, self.desktop, self.profile + r"\Downloads",
             self.profile + r"\Music", self.profile + r"\Pictures", self.profile + r"\Videos",
-            r"C:\users\Public\Documents", r"C:\users\Public\Desktop", self.music,
+            r"C:\users\Public\Documents", COMMON_DESKTOP, self.music,
             r"C:\users\Public\Pictures", r"C:\users\Public\Videos",
             self.appdata + r"\Microsoft", self.local + r"\Microsoft",
             PROGRAM_DATA + r"\Microsoft")]
@@ -353,7 +356,11 @@ def build_cases(p, index):
                   folder(p.local + r"\Fennel"), file(p.local + r"\Fennel\history.dat"),
                   folder(p.local + r"\Programs\fnlarc"),
                   file(p.local + r"\Programs\fnlarc\plugins.ini"),
-                  file(p.desktop + r"\Fennel.lnk"), file(COMMON_PROGRAMS + r"\Archive Tool.lnk")],
+                  file(p.desktop + r"\Fennel.lnk"), file(COMMON_PROGRAMS + r"\Archive Tool.lnk"),
+                  file(p.programs + r"\Fennel Archiver 23.01.lnk"),
+                  file(COMMON_DESKTOP + r"\Cask Tool.lnk"),
+                  folder(PROGRAM_DATA + r"\Oakmoss Software"),
+                  file(PROGRAM_DATA + r"\Oakmoss Software\licence.key")],
              foreign=[key(cask), value(cask, "Content Type"),
                       value(cask + r"\OpenWithProgids", "RavelStudio.Cask"),
                       key(CLASSES + r"\RavelStudio.Cask"), key(CLASSES + r"\Applications"),
@@ -742,9 +749,10 @@ class Corpus:
                 "Harrow Works", "Harrow Sketch", "Ravel Digital", "Palette", "Wren Visualizer",
                 "Moth Clock") + tuple(name for name, _ in SECRET_STORES)] + [
             p.local + "\\" + name for name in ("Fennel Archiver", "Fennel", r"Programs\fnlarc")] + [
-            PROGRAM_DATA + r"\Ravel Digital", p.programs + r"\Harrow Works",
+            PROGRAM_DATA + r"\Ravel Digital", PROGRAM_DATA + r"\Oakmoss Software", p.programs + r"\Harrow Works",
             p.programs + r"\Harrow Sketch", p.documents + r"\Tax Papers"]
         files = [p.desktop + r"\Fennel.lnk", COMMON_PROGRAMS + r"\Archive Tool.lnk",
+                 p.programs + r"\Fennel Archiver 23.01.lnk", COMMON_DESKTOP + r"\Cask Tool.lnk",
                  p.drivers + r"\corpusflt.sys", p.music + r"\evening.ogg"] + [
             (p.appdata if area == "Roaming" else p.local) + r"\Microsoft" + "\\" + name +
             r"\corpus.key" for name, area in SECRET_STORES]
