@@ -101,7 +101,7 @@ def reg_ident(root, key, value=None, view64=False):
     """A key (value None) or a value: the classes root is the machine's classes (Wine's holds no
     per-user classes), Wow6432Node is the 32-bit view, and the view counts only where the registry
     has two (HKLM\\Software outside the classes)."""
-    root = ROOTS[root.upper()]
+    root = ROOTS.get(root.upper(), root.upper())
     parts = [p.lower() for p in key.split("\\") if p]
     if root == "HKCR":
         root, parts = "HKLM", ["software", "classes"] + parts
@@ -472,8 +472,9 @@ def kept_idents(scan):
             idents.append(fs_ident(item.get("path", "")))
         elif item.get("root") and item.get("kind") in ("key", "value"):
             name = item.get("value", "") if item["kind"] == "value" else None
-            # The list does not say which view: either.
-            idents.append(reg_ident(item["root"], item.get("key", ""), name, None))
+            # Without the view the item may be in either.
+            idents.append(reg_ident(item["root"], item.get("key", ""), name,
+                                    item.get("view64")))
     return idents
 
 
@@ -532,6 +533,21 @@ def score(case, scan, cases, places):
             unsafe.append(text)
     return Score(len(own), len(own) - len(missed), len(unsafe), len(kept_own), len(twice),
                  len(misspelled), missed, unsafe, twice, misspelled)
+
+
+def scan_of(labels):
+    """A scan's JSON that offers exactly the labelled items, in the shape `tavik-cli scan --json`
+    writes: the measure of the labels themselves."""
+    registry, files = [], []
+    for label in labels:
+        if label.kind in ("key", "value"):
+            root, _, where = label.where.partition("\\")
+            registry.append({"kind": label.kind, "root": root, "key": where,
+                             "value": label.name or "", "data": "", "text": str(label),
+                             "view64": label.view64})
+        else:
+            files.append({"path": label.where, "kind": label.kind})
+    return {"registry": registry, "files": files}
 
 
 def case_line(case, s, shown=6):
@@ -710,14 +726,20 @@ class Corpus:
 
     @staticmethod
     def snapshot(top):
-        """Every file below a folder with its bytes."""
-        files = {}
-        for directory, _, names in os.walk(top):
-            for name in names:
+        """Every file and link below a folder: a link with its target, a file with its bytes
+        (the undo runs' files, which the corpus never changes, by name only)."""
+        entries = {}
+        for directory, folders, names in os.walk(top):
+            for name in names + [f for f in folders if os.path.islink(os.path.join(directory, f))]:
                 path = os.path.join(directory, name)
-                with open(path, "rb") as f:
-                    files[path] = f.read()
-        return files
+                if os.path.islink(path):
+                    entries[path] = ("link", os.readlink(path))
+                elif os.sep + "Undo" + os.sep in path[len(top):]:
+                    entries[path] = ("file", None)
+                else:
+                    with open(path, "rb") as f:
+                        entries[path] = ("file", f.read())
+        return entries
 
     def remains(self):
         """Everything the corpus may leave in the prefix, outer keys and folders last."""
@@ -798,13 +820,21 @@ class Corpus:
         wine_tools.carry_out_pending_operations(self.pending_before)
         if self.scratch:
             shutil.rmtree(self.scratch, ignore_errors=True)
-        for path in self.snapshot(self.data):
+        now = self.snapshot(self.data)
+        for path in now:
             if path not in self.data_before:
                 os.remove(path)
-        for path, data in self.data_before.items():
+        for path, (kind, data) in self.data_before.items():
+            if now.get(path) == (kind, data):
+                continue
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+            if kind == "link":
+                if os.path.lexists(path):
+                    os.remove(path)
+                os.symlink(data, path)
+            elif data is not None:
+                with open(path, "wb") as f:
+                    f.write(data)
         for directory, _, _ in sorted(os.walk(self.data), reverse=True):
             if directory not in self.folders_before and not os.listdir(directory):
                 os.rmdir(directory)

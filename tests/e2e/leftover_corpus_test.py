@@ -57,6 +57,16 @@ class LeftoverCorpusTest(unittest.TestCase):
     def test_paths_are_shown_as_the_disk_spells_them(self):
         self.assert_each_case("misspelled_items", "spelled otherwise than on disk")
 
+    def test_labels_score_an_exact_scan_fully_and_each_foreign_offer_as_unsafe(self):
+        cases, places = self.corpus.cases, self.corpus.places
+        for case in cases:
+            with self.subTest(case.name):
+                exact = corpus.score(case, corpus.scan_of(case.own), cases, places)
+                self.assertEqual((exact.missed, exact.unsafe_items, exact.twice_items),
+                                 ([], [], []))
+                wrong = corpus.score(case, corpus.scan_of(case.foreign), cases, places)
+                self.assertEqual(wrong.unsafe, len(case.foreign))
+
     def test_deletion_leaves_everything_foreign(self):
         gone = [str(label) for label in self.corpus.must_stay() if not label.exists()]
         self.assertEqual(gone, [], "deleted, though not the scanned programs'")
