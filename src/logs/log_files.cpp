@@ -46,7 +46,8 @@ bool OpenLogFile(const std::wstring& file) {
   if (file.empty()) return false;
   const std::wstring notepad = SystemFolder() + L"\\notepad.exe";
   std::wstring command = L"\"" + notepad + L"\" \"" + file + L"\"";
-  STARTUPINFOW startup = {sizeof(startup)};
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION started = {};
