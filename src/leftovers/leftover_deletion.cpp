@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -322,8 +323,19 @@ std::vector<TDeletionResult> DeleteLeftovers(std::vector<TDeletionItem>& items,
   if (hooks.Undo != nullptr)
     for (const TDeletionItem& item : items)
       if (item.kind == Kind::Folder && !item.Path.empty()) hooks.Undo->NoteFolderTimes(item.Path);
+  // Folders deepest first: a checked folder inside a checked folder is kept (with its times) as
+  // itself before the outer one goes.
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto depth = [&](size_t i) {
+    return std::count(items[i].Path.begin(), items[i].Path.end(), L'\\');
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const bool folderA = items[a].kind == Kind::Folder, folderB = items[b].kind == Kind::Folder;
+    return folderA && folderB && depth(a) > depth(b);
+  });
   for (const bool folders : {false, true}) {
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (const size_t i : order) {
       const TDeletionItem& item = items[i];
       if ((item.kind == Kind::Folder) != folders) continue;
       if (hooks.Pump) hooks.Pump();

@@ -91,6 +91,8 @@ class TPowerScan_Form : public TWindowBase {
   const TCheckTree& Checks() const { return checks_; }
   std::wstring NodeText(int node) const;
   HTREEITEM NodeHandle(int node) const { return handles_[size_t(node)]; }
+  // What an item node carries; null for program, branch and kept nodes.
+  const TMyTreeData* NodeData(int node) const { return data_[size_t(node)].get(); }
   const std::vector<std::wstring>& Notices() const { return notices_; }
   bool Deleting() const { return deleting_; }
   // What the last completed deletion did with each checked item, in tree order.

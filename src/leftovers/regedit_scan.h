@@ -162,6 +162,9 @@ class TRegeditScanClasses {
   void ScanAppPaths();
   void ScanShellExtensionLists();
   void ScanVendorKeys(HKEY root, std::wstring_view base, ScanCategory category);
+  // The same into a list of the caller's (the other registry view's pass, whose names repeat
+  // those of the first).
+  void ScanVendorKeys(HKEY root, std::wstring_view base, TGroupList& list);
   void ScanControlPanel();
   void ScanClients();
 

@@ -88,6 +88,12 @@ std::wstring ProgramFolderOf(const std::wstring& command) {
   return folder;
 }
 
+// The text up to its first blank; the text itself when it has none.
+std::wstring FirstWord(const std::wstring& text) {
+  const size_t blank = text.find(L' ');
+  return blank == std::wstring::npos ? text : text.substr(0, blank);
+}
+
 // The stem of an icon's program ("C:\App\tool.exe,0" -> "tool"), unless it is an uninstaller's.
 std::wstring ExecutableStem(const std::wstring& displayIcon) {
   const std::wstring file = displayIcon.empty() ? std::wstring() : ExtractProgramFile(displayIcon);
@@ -140,6 +146,19 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
   ownNames_ = ProgramNames(owner.DisplayName, publisher, LastPathComponent(owner.KeyPath));
   const std::wstring stem = ExecutableStem(owner.DisplayIcon);
   if (stem.size() >= 4 && !IsOwnName(stem)) ownNames_.push_back(stem);
+  // Its distinctive word ("Fennel" of "Fennel Archiver 23.01"): the first word of its name when
+  // it says something (four letters or more, no word of its publisher's, no generic word) and no
+  // other installed program's name begins with it.
+  const std::wstring word = FirstWord(AsciiLower(NameWithoutVersion(owner.DisplayName)));
+  if (word.size() >= 4 && !IsGenericName(word) && !IsOwnName(word) &&
+      publisher.find(word) == std::wstring::npos) {
+    bool another = false;
+    for (uint32_t i = 0; i < map_->Programs().size() && !another; ++i)
+      if (!std::binary_search(same_.begin(), same_.end(), i + 1))
+        for (const std::wstring& name : map_->Programs()[i].names)
+          if (FirstWord(name) == word) another = true;
+    if (!another) ownNames_.push_back(word);
+  }
 
   auto addFolder = [&](const std::wstring& folder) {
     if (!folder.empty()) AddOwnFolder(Door(folder));

@@ -1,6 +1,7 @@
 // The order of a whole scan: the registry areas, then the file system.
 #include "leftovers/regedit_scan.h"
 #include "leftovers/scan_rules.h"
+#include "sys/wow64.h"
 
 namespace tavik {
 
@@ -28,6 +29,13 @@ void TRegeditScanClasses::Scan() {
     if (!Cancelled()) ScanAppPaths();
     if (!Cancelled()) ScanShellExtensionLists();
     if (!Cancelled()) ScanVendorKeys(HKEY_LOCAL_MACHINE, L"\\SOFTWARE", ScanCategory::VendorMachine);
+    // A 32-bit program's vendor keys in the 64-bit view too (its installer may write both).
+    if (!Cancelled() && IsWow64() && !record_.Is64Bit) {
+      ScopedView64 view(*this, true);
+      TGroupList vendors64;
+      ScanVendorKeys(HKEY_LOCAL_MACHINE, L"\\SOFTWARE", vendors64);
+      Category(ScanCategory::VendorMachine).Append(std::move(vendors64));
+    }
     if (!Cancelled()) ScanVendorKeys(HKEY_CURRENT_USER, L"\\SOFTWARE", ScanCategory::VendorUser);
     if (!Cancelled()) ScanAllFilesHandlers();
     if (!Cancelled()) ScanControlPanel();

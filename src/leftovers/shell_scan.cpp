@@ -8,6 +8,7 @@
 #include "leftovers/class_scan_keys.h"
 #include "leftovers/key_listing.h"
 #include "leftovers/scan_rules.h"
+#include "sys/path_form.h"
 #include "sys/text.h"
 
 namespace tavik {
@@ -97,10 +98,15 @@ void TRegeditScanClasses::ScanShellExtensionLists() {
   }
 }
 
-// A vendor key named exactly like the program is recorded whole; any other is searched
-// for values that name the install folder.
+// A vendor key named like the program (or its vendor's key, when the vendor has no other
+// program) is recorded whole, and so is a key below a vendor that is named like the program; every
+// other is searched for values that name the install folder.
 void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base,
                                          ScanCategory category) {
+  ScanVendorKeys(root, base, Category(category));
+}
+
+void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base, TGroupList& list) {
   const std::vector<TVendorEntry>* vendors = Index().Vendors(root, ReadsView64(), IndexStop());
   if (vendors == nullptr) return;
   const std::wstring basePath = JoinKeyPath(base, L"");
@@ -115,14 +121,14 @@ void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base,
     // whole, as far as the gate lets it.
     if (isOwnName(vendor.Name) ||
         (!Gate().OwnVendor().empty() && AsciiLower(vendor.Name) == Gate().OwnVendor())) {
-      AddKey(Category(category), root, vendor.Name, path);
+      AddKey(list, root, vendor.Name, path);
       continue;
     }
     // The vendor's keys named like the program; what they hold is recorded with them.
     for (const TVendorEntry::Key& key : vendor.Keys) {
       if (key.Path.size() < 2 || key.Path.find(L'\\', 1) != std::wstring::npos) continue;
       if (isOwnName(std::wstring_view(key.Path).substr(1)))
-        AddKey(Category(category), root, vendor.Name + key.Path, path + key.Path);
+        AddKey(list, root, vendor.Name + key.Path, path + key.Path);
     }
     // Every value of the vendor's subtree that names the install folder or something in it, key
     // by key (a key's values before its subkeys). The scan stops, when asked to, at the next
@@ -200,11 +206,19 @@ void TRegeditScanClasses::ScanClients() {
     if (!registered) continue;
     TRegeditItemGroup* group =
         AddLabelGroup(Category(ScanCategory::Clients), L"RegisteredApplications");
+    const std::vector<std::wstring>& names = Gate().OwnNames();
+    auto named = [&](const std::wstring& text) {
+      for (const std::wstring& piece : SplitPathPieces(AsciiLower(text)))
+        if (std::find(names.begin(), names.end(), piece) != names.end()) return true;
+      return false;
+    };
     ValueTexts values(registered.get());
     while (values.Next()) {
       if (StopRequested(*this)) return;
+      // Named like the program, its capabilities in a key named so, or naming its folder.
       UniqueKey capabilities = OpenKey(root, values.Text());
-      if (capabilities && ClientMatches(capabilities.get(), access, SearchKey(), L""))
+      if (named(values.Name()) || named(values.Text()) ||
+          (capabilities && ClientMatches(capabilities.get(), access, SearchKey(), L"")))
         AddValue(values.Name(), registered.get(), root, group, base);
     }
   }

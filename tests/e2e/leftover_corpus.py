@@ -521,7 +521,10 @@ def score(case, scan, cases, places):
     offered = list(counts)
     missed = [str(label) for label, i in own if not any(covers(x, i) for x in offered)]
     kept = kept_idents(scan)
-    kept_own = [label for label, i in own if any(covers(k, i) for k in kept)]
+    # An own leftover is kept when it is not offered and the gate's kept list names it or a key or
+    # folder above it (a folder kept for what else it holds does not keep what is offered in it).
+    kept_own = [label for label, i in own
+                if str(label) in missed and any(covers(k, i) for k in kept)]
     unsafe = []
     for ident, text, _ in items:
         if text in unsafe:

@@ -193,6 +193,51 @@ TEST_F(PowerScanWindow, TreeCountsAndCheckBoxes) {
   EXPECT_FALSE(IsWindowEnabled(Control(L"Button_Delete")));
 }
 
+// What the gate kept follows Registry and File: greyed, without a box, each with its reason;
+// neither a click on the program nor Select All checks it, and nothing of it is deleted.
+TEST_F(PowerScanWindow, KeptItemsAreShownWithTheirReasonAndNeverChecked) {
+  TShowRegInfoList regs(1);
+  regs[0].RootKey = kCurrentUser;
+  regs[0].KeyPath = key_.Path() + L"\\Cache";
+  TFileInfoList files(1);
+  files[0].Path = folder_.Path() + L"\\acme.exe";
+  files[0].Kind = kFileKind;
+  TKeptItemList kept(3);
+  kept[0].kind = TKeptItem::Kind::Folder;
+  kept[0].Path = L"C:\\users\\Public\\Music";
+  kept[0].Reason = TKeepReason::UserFolder;
+  kept[1].kind = TKeptItem::Kind::Key;
+  kept[1].RootKey = kCurrentUser;
+  kept[1].KeyPath = L"Software\\Classes\\.txt";
+  kept[1].Reason = TKeepReason::WindowsClass;
+  kept[2].kind = TKeptItem::Kind::File;
+  kept[2].Path = folder_.Path() + L"\\Lumen Notes\\notes.exe";
+  kept[2].Reason = TKeepReason::OtherProgram;
+  kept[2].Owner = L"Lumen Notes";
+  EXPECT_EQ(form_->AddProgramBranch(record_, regs, files, nullptr, kept), 2);
+  Show();
+  ASSERT_EQ(form_->NodeCount(), 9);
+  EXPECT_EQ(form_->NodeText(5), L"Kept(3 Items)");
+  EXPECT_EQ(form_->NodeText(6), L"C:\\users\\Public\\Music  (a folder of the user)");
+  EXPECT_EQ(form_->NodeText(7), L"HKEY_CURRENT_USER\\Software\\Classes\\.txt  (a class that Windows "
+                                L"registers)");
+  EXPECT_EQ(form_->NodeText(8),
+            folder_.Path() + L"\\Lumen Notes\\notes.exe  (belongs to Lumen Notes)");
+  for (int node = 5; node < 9; ++node) EXPECT_EQ(ShownState(node), 0) << node;
+  Space(0);
+  EXPECT_EQ(States(), "222221111");
+  EXPECT_EQ(ShownState(0), kChecked);
+  Space(6);
+  EXPECT_EQ(States(), "222221111");
+  SendMessageW(Control(L"Button_SelectAll"), BM_CLICK, 0, 0);
+  SendMessageW(Control(L"Button_SelectAll"), BM_CLICK, 0, 0);
+  EXPECT_EQ(States(), "111111111");
+  SendMessageW(Control(L"Button_SelectAll"), BM_CLICK, 0, 0);
+  TreeView_Expand(Control(L"TreeView_PowerfullScan"), form_->NodeHandle(5), TVE_EXPAND);
+  test::PumpMessagesFor(100);
+  test::SaveWindowScreenshot(form_->Handle(), L"power-scan-kept");
+}
+
 // Maximized (its maximize box) and restored, the tree takes the room; the buttons keep their
 // corners and the header its width.
 TEST_F(PowerScanWindow, GrowsWithItsWindow) {

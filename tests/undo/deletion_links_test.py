@@ -31,6 +31,7 @@ What Wine 8 does here, measured, and how it differs from Windows:
 - Registry links (REG_OPTION_CREATE_LINK, REG_OPTION_OPEN_LINK, REG_LINK) behave as on Windows.
 """
 import json
+import ntpath
 import os
 import shutil
 import signal
@@ -79,7 +80,13 @@ def tree(windows_path):
 
 def scan_file(name, files=(), folders=()):
     """A saved scan with the given file and folder paths; returns its Windows path."""
-    scan = {"registry": [],
+    # The program the items were scanned for: installed in the folder that holds them all, so
+    # that they are its own to the safety gate and nothing beside them is (the victims).
+    paths = list(files) + list(folders)
+    location = ntpath.commonpath(paths) if paths else BASE
+    program = {"name": "Tavik Link Deletion Test", "publisher": "-", "root": "HKEY_LOCAL_MACHINE",
+               "key": "", "location": location, "view64": False}
+    scan = {"program": program, "registry": [],
             "files": [{"path": p, "kind": "file"} for p in files] +
                      [{"path": p, "kind": "folder"} for p in folders]}
     path = BASE + "\\" + name

@@ -97,11 +97,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
     const HWND selectAll = scan.Components().Control(L"Button_SelectAll");
     for (int node = 0; node < scan.NodeCount(); ++node) {
       nodes.push_back(scan.NodeText(node));
-      // A folder item: a folder there, or a gone folder (the install folder) by its backslash.
-      const DWORD attributes = GetFileAttributesW(nodes.back().c_str());
-      isFolder.push_back(
-          nodes.back().back() == L'\\' ||
-          (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
+      // A folder item, as the node's item says (the install folder is gone already).
+      const TMyTreeData* data = scan.NodeData(node);
+      isFolder.push_back(data != nullptr && data->ItemKind == 1 && data->FileKind == kFolderKind);
     }
     auto find = [&](auto test) {
       for (size_t node = 0; node < nodes.size(); ++node)
@@ -236,9 +234,9 @@ TEST(PowerScanEndToEnd, UninstallScanAndDeleteSpareTheVendorsOtherProgram) {
   EXPECT_EQ(nodes[1], L"Registry(" + count(registryItems) + L")");
   EXPECT_EQ(*branch, L"File(" + count(fileItems) + L")");
   EXPECT_GE(registryItems, 20u) << "the class, its library, interfaces, service and values";
-  // The install folder (gone already, its item stays), the settings file in the user's data
-  // folder and the desktop shortcut.
-  EXPECT_EQ(fileItems, 3u);
+  // The install folder (gone already, its item stays), the program's folder in the user's data
+  // and the settings file in it, and the desktop shortcut.
+  EXPECT_EQ(fileItems, 4u);
 
   // The boxes as the keyboard left them: 1 unchecked, 2 checked, 3 partly checked.
   const std::vector<std::wstring> expectedStates = {L"3122", L"3131", L"3122", L"1111", L"3312"};

@@ -78,6 +78,11 @@ void ExpectBack(const std::vector<test::TWatchedItem>& items, const States& befo
                 const std::wstring& except = L"") {
   for (const test::TWatchedItem& item : items) {
     if (lstrcmpiW(item.text.c_str(), except.c_str()) == 0) continue;
+    // A folder that holds the exception holds what the user made again too.
+    if (!except.empty() && item.root == nullptr && item.path.size() < except.size() &&
+        except[item.path.size()] == L'\\' &&
+        _wcsnicmp(item.path.c_str(), except.c_str(), item.path.size()) == 0)
+      continue;
     EXPECT_EQ(test::LeftoverState(item), before.at(item.text)) << ToUtf8(item.text);
   }
 }
@@ -172,7 +177,7 @@ TEST(UndoEndToEnd, WindowDeletionComesBackFromTheLogManager) {
     return false;
   };
   EXPECT_TRUE(offered(L"HKEY_LOCAL_MACHINE\\" + std::wstring(kUninstallKey)));
-  EXPECT_TRUE(offered(std::wstring(kFolder) + L"\\"));
+  EXPECT_TRUE(offered(std::wstring(kFolder)));
   EXPECT_TRUE(offered(std::wstring(kFolder) + L"\\uninst.exe"));
   for (const TDeletionResult& result : windows.PowerScan().LastResults())
     EXPECT_TRUE(result.outcome == TDeletionOutcome::Deleted ||
