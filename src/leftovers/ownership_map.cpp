@@ -97,6 +97,11 @@ void TOwnershipMap::AddSystemClaims() {
   for (const wchar_t* name : {L"CommonProgramFiles", L"CommonProgramFiles(x86)",
                               L"CommonProgramW6432"})
     raw.push_back(EnvironmentVariable(name));
+  // This program's own data (its settings, logs, undo runs and journal) is nobody's leftover.
+  for (int csidl : {CSIDL_APPDATA, CSIDL_COMMON_APPDATA}) {
+    const std::wstring folder = SpecialFolderPath(csidl);
+    if (!folder.empty()) raw.push_back(folder + L"\\Tavik\\Tavik Uninstaller");
+  }
   for (const std::wstring& folder : raw) {
     if (folder.empty()) continue;
     const std::wstring key = FolderKeyOf(folder);

@@ -144,11 +144,14 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
   const std::wstring publisher =
       owner.Publisher == L"-" ? std::wstring() : AsciiLower(Trim(owner.Publisher));
   ownNames_ = ProgramNames(owner.DisplayName, publisher, LastPathComponent(owner.KeyPath));
+  ownPublisher_ = IsVendorName(publisher) ? publisher : std::wstring();
   const std::wstring stem = ExecutableStem(owner.DisplayIcon);
   if (stem.size() >= 4 && !IsOwnName(stem)) ownNames_.push_back(stem);
   // Its distinctive word ("Fennel" of "Fennel Archiver 23.01"): the first word of its name when
   // it says something (four letters or more, no word of its publisher's, no generic word) and no
-  // other installed program's name begins with it.
+  // other installed program's name begins with it. A word alone is weak evidence: it names only
+  // keys below the program's own vendor's key, never a folder (a word such as "Tavik" would take
+  // another product's data).
   const std::wstring word = FirstWord(AsciiLower(NameWithoutVersion(owner.DisplayName)));
   if (word.size() >= 4 && !IsGenericName(word) && !IsOwnName(word) &&
       publisher.find(word) == std::wstring::npos) {
@@ -157,7 +160,7 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
       if (!std::binary_search(same_.begin(), same_.end(), i + 1))
         for (const std::wstring& name : map_->Programs()[i].names)
           if (FirstWord(name) == word) another = true;
-    if (!another) ownNames_.push_back(word);
+    if (!another) ownWords_.push_back(word);
   }
 
   auto addFolder = [&](const std::wstring& folder) {

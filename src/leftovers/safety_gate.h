@@ -95,6 +95,10 @@ class TSafetyGate {
   const TOwnershipMap& Map() const { return *map_; }
   // The names the program is known by (folded; ProgramNames and its program's file name).
   const std::vector<std::wstring>& OwnNames() const { return ownNames_; }
+  // Its distinctive words (folded), which name only keys below its publisher's key.
+  const std::vector<std::wstring>& OwnWords() const { return ownWords_; }
+  // Its publisher (folded) when that names a vendor; else empty.
+  const std::wstring& OwnPublisher() const { return ownPublisher_; }
   // The program's vendor (folded) when no other installed program shares it; else empty.
   const std::wstring& OwnVendor() const { return ownVendor_; }
   // The forced file's canonical path, for a forced uninstall's record; empty otherwise.
@@ -131,6 +135,8 @@ class TSafetyGate {
   TClaimTable own_;            // the scan's own claims (and foreign ones it learnt of)
   std::vector<uint32_t> same_;  // installed entries that are the program itself, sorted
   std::vector<std::wstring> ownNames_;
+  std::vector<std::wstring> ownWords_;
+  std::wstring ownPublisher_;
   std::vector<std::wstring> ownFolderOrder_;  // own claims' keys in the order they were made
   std::vector<std::wstring> ownFolderPaths_;  // and their paths
   std::wstring ownerFolder_;   // search key form

@@ -124,10 +124,16 @@ void TRegeditScanClasses::ScanVendorKeys(HKEY root, std::wstring_view base, TGro
       AddKey(list, root, vendor.Name, path);
       continue;
     }
-    // The vendor's keys named like the program; what they hold is recorded with them.
+    // The vendor's keys named like the program (below its own publisher's key, by its
+    // distinctive word too); what they hold is recorded with them.
+    const std::vector<std::wstring>& words = Gate().OwnWords();
+    const bool publisher =
+        !Gate().OwnPublisher().empty() && AsciiLower(vendor.Name) == Gate().OwnPublisher();
     for (const TVendorEntry::Key& key : vendor.Keys) {
       if (key.Path.size() < 2 || key.Path.find(L'\\', 1) != std::wstring::npos) continue;
-      if (isOwnName(std::wstring_view(key.Path).substr(1)))
+      const std::wstring_view name = std::wstring_view(key.Path).substr(1);
+      if (isOwnName(name) ||
+          (publisher && std::find(words.begin(), words.end(), AsciiLower(name)) != words.end()))
         AddKey(list, root, vendor.Name + key.Path, path + key.Path);
     }
     // Every value of the vendor's subtree that names the install folder or something in it, key
@@ -207,9 +213,16 @@ void TRegeditScanClasses::ScanClients() {
     TRegeditItemGroup* group =
         AddLabelGroup(Category(ScanCategory::Clients), L"RegisteredApplications");
     const std::vector<std::wstring>& names = Gate().OwnNames();
+    const std::vector<std::wstring>& words = Gate().OwnWords();
     auto named = [&](const std::wstring& text) {
-      for (const std::wstring& piece : SplitPathPieces(AsciiLower(text)))
-        if (std::find(names.begin(), names.end(), piece) != names.end()) return true;
+      const std::vector<std::wstring> pieces = SplitPathPieces(AsciiLower(text));
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        if (std::find(names.begin(), names.end(), pieces[i]) != names.end()) return true;
+        // A key below the program's publisher's named by its distinctive word.
+        if (i > 0 && !Gate().OwnPublisher().empty() && pieces[i - 1] == Gate().OwnPublisher() &&
+            std::find(words.begin(), words.end(), pieces[i]) != words.end())
+          return true;
+      }
       return false;
     };
     ValueTexts values(registered.get());
