@@ -149,9 +149,10 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
   if (stem.size() >= 4 && !IsOwnName(stem)) ownNames_.push_back(stem);
   // Its distinctive word ("Fennel" of "Fennel Archiver 23.01"): the first word of its name when
   // it says something (four letters or more, no word of its publisher's, no generic word) and no
-  // other installed program's name begins with it. A word alone is weak evidence: it names only
-  // keys below the program's own vendor's key, never a folder (a word such as "Tavik" would take
-  // another product's data).
+  // other installed program's name or publisher begins with it. A word alone is weak evidence:
+  // it names keys only below the program's own publisher's key, and folders only directly in the
+  // application data and ProgramData (never a start menu's); this program's own data there is the
+  // system's claim.
   const std::wstring word = FirstWord(AsciiLower(NameWithoutVersion(owner.DisplayName)));
   if (word.size() >= 4 && !IsGenericName(word) && !IsOwnName(word) &&
       publisher.find(word) == std::wstring::npos) {
@@ -159,7 +160,8 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
     for (uint32_t i = 0; i < map_->Programs().size() && !another; ++i)
       if (!std::binary_search(same_.begin(), same_.end(), i + 1))
         for (const std::wstring& name : map_->Programs()[i].names)
-          if (FirstWord(name) == word) another = true;
+          if (FirstWord(name) == word || FirstWord(map_->Programs()[i].publisher) == word)
+            another = true;
     if (!another) ownWords_.push_back(word);
   }
 
@@ -189,6 +191,11 @@ void TSafetyGate::AddOwnClaims(const TSoftInfo& owner) {
         addFolder(ChildPath(ChildPath(base, publisher), name).path);
     }
   }
+  for (const std::wstring& word : ownWords_)
+    for (int csidl : {CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA}) {
+      const std::wstring special = SpecialFolderPath(csidl);
+      if (!special.empty()) addFolder(special + L"\\" + word);
+    }
   // The installer's own folder of the product (icons of its shortcuts and the like).
   const std::wstring productCode = LastPathComponent(owner.KeyPath);
   if (!ownerPacked_.empty())
