@@ -44,6 +44,12 @@ std::wstring FolderOfFile(const std::wstring& file) {
 
 }  // namespace
 
+std::wstring ProgramFolderOf(const std::wstring& command) {
+  if (Trim(command).empty()) return {};
+  const std::wstring file = ExtractProgramFile(command);
+  return file.empty() ? std::wstring() : FolderOfFile(file);
+}
+
 TOwnershipMap::TOwnershipMap() {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
@@ -211,10 +217,7 @@ void TOwnershipMap::AddProgramClaims(uint32_t number, const TProgram& program,
       folder = folder.substr(1, folder.size() - 2);
     folders.push_back(folder);
   }
-  for (const std::wstring& command : commands) {
-    const std::wstring file = ExtractProgramFile(command);
-    if (!file.empty()) folders.push_back(FolderOfFile(file));
-  }
+  for (const std::wstring& command : commands) folders.push_back(ProgramFolderOf(command));
   for (const std::wstring& folder : folders) {
     const std::wstring key = FolderKeyOf(folder);
     if (IsEvidenceFolder(key)) claims_.Add(key, TOwnerKind::Program, number);
@@ -293,8 +296,7 @@ void TOwnershipMap::AddLooseClaims() {
           continue;
         std::wstring file;
         if (!ReadStringValue(entry.get(), L"", file)) continue;
-        file = ExtractProgramFile(file);
-        const std::wstring key = FolderKeyOf(FolderOfFile(file));
+        const std::wstring key = FolderKeyOf(ProgramFolderOf(file));
         if (IsEvidenceFolder(key)) claims_.Add(key, TOwnerKind::Program, 0, false, true);
       }
     }
@@ -310,8 +312,7 @@ void TOwnershipMap::AddLooseClaims() {
         continue;
       std::wstring image;
       if (!ReadStringValue(service.get(), L"ImagePath", image)) continue;
-      const std::wstring file = ExtractProgramFile(image);
-      const std::wstring key = FolderKeyOf(FolderOfFile(file));
+      const std::wstring key = FolderKeyOf(ProgramFolderOf(image));
       if (IsEvidenceFolder(key)) claims_.Add(key, TOwnerKind::Program, 0, false, true);
     }
   }

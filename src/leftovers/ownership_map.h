@@ -30,6 +30,10 @@
 
 namespace tavik {
 
+// The folder of the program a command, icon reference or App Paths entry names ("\"C:\App\a.exe\"
+// /S" -> "C:\App"), without a trailing backslash; empty when it names none.
+std::wstring ProgramFolderOf(const std::wstring& command);
+
 class TOwnershipMap {
  public:
   struct TProgram {

@@ -3,8 +3,6 @@
 #include <shlobj.h>
 
 #include "controls/message_loop.h"
-#include "inventory/program_attributes.h"
-#include "inventory/program_file_text.h"
 #include "leftovers/safety_rules.h"
 #include "leftovers/ownership_map.h"
 #include "leftovers/scan_rules.h"
@@ -224,9 +222,9 @@ void TRegeditScanClasses::Init(TShowRegInfoList* regList, TFileInfoList* fileLis
   // when that is a folder of its own.
   if (searchKey_.empty() && record.ForcedFile.empty())
     for (const std::wstring* command : {&record.UninstallString, &record.DisplayIcon}) {
-      const std::wstring file = command->empty() ? std::wstring() : ExtractProgramFile(*command);
-      if (file.empty()) continue;
-      searchKey_ = DeriveSearchKey(FolderOfPath(file));
+      const std::wstring folder = ProgramFolderOf(*command);
+      if (folder.empty()) continue;
+      searchKey_ = DeriveSearchKey(folder);
       if (!searchKey_.empty()) break;
     }
   gate_.reset();

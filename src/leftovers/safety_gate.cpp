@@ -39,14 +39,6 @@ TGateVerdict Keep(TGateVerdict::Kind kind, TKeepReason keep, std::wstring owner 
   return verdict;
 }
 
-uint32_t RootCodeOfName(const std::wstring& name) {
-  if (EqualsIgnoreCase(name, L"HKEY_CURRENT_USER")) return kCurrentUserCode;
-  if (EqualsIgnoreCase(name, L"HKEY_LOCAL_MACHINE")) return kLocalMachineCode;
-  if (EqualsIgnoreCase(name, L"HKEY_CLASSES_ROOT")) return kClassesRootCode;
-  if (EqualsIgnoreCase(name, L"HKEY_USERS")) return kUsersCode;
-  return 0;
-}
-
 HKEY RootHandle(uint32_t code) { return reinterpret_cast<HKEY>(static_cast<uintptr_t>(code)); }
 
 // A vendor key's pieces are names; below SOFTWARE, keys of the system's own stores are not.
@@ -76,16 +68,6 @@ std::wstring ParentPath(const std::wstring& path) {
   const size_t slash = path.rfind(L'\\');
   if (slash == std::wstring::npos) return {};
   return slash <= 2 ? path.substr(0, slash + 1) : path.substr(0, slash);
-}
-
-// The uninstaller's or icon's program in a record's command text: its folder, or empty.
-std::wstring ProgramFolderOf(const std::wstring& command) {
-  if (Trim(command).empty()) return {};
-  const std::wstring file = ExtractProgramFile(command);
-  if (file.empty()) return {};
-  std::wstring folder = FolderOfPath(file);
-  while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-  return folder;
 }
 
 // The text up to its first blank; the text itself when it has none.
@@ -119,7 +101,8 @@ TSafetyGate::TSafetyGate(const TSoftInfo* owner, std::shared_ptr<const TOwnershi
   for (uint32_t i = 0; i < programs.size(); ++i)
     if (!std::binary_search(same_.begin(), same_.end(), i + 1))
       otherKeys_.emplace_back(
-          ComparableKeyPath(RootCodeOfName(programs[i].rootName), programs[i].keyPath), i + 1);
+          ComparableKeyPath(RootKeyCode(RootKeyFromName(programs[i].rootName)),
+                            programs[i].keyPath), i + 1);
   if (owner == nullptr) return;
   hasOwner_ = true;
   ownerFolder_ = DeriveSearchKey(ExpandedEnvironmentText(owner->InstallLocation));
